@@ -1,0 +1,42 @@
+// The command line, parsed (command_line.cpp). Read by main and by every host.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/machine.h"
+
+namespace host {
+
+struct Options {
+    int32_t seed = -1;  // -1: the low 16 bits of the time
+    pc::Adapter adapter = pc::Adapter::vga;
+
+    // Window host
+    int scale = 0;  // 0: fit the desktop
+    bool fullscreen = false;
+    bool no_aspect = false;
+    bool integer_scale = false;
+    bool mute = false;
+    int volume = 100;  // percent
+    bool speaker_filter = true;
+
+    // Recordings
+    std::string record;
+    std::string replay;
+
+    // Headless host
+    bool headless = false;
+    std::string keys;  // the key script (from --keys or --keys-file)
+    int64_t max_frames = -1;
+    std::string dump_screen;
+    std::vector<std::pair<int64_t, std::string>> shots;  // frame, file
+    std::string dump_text;
+    std::string dump_bios;
+    std::string sound_log;
+    std::string wav;
+    std::string trace;
+};
+
+}  // namespace host

@@ -1,0 +1,40 @@
+// The PC speaker as sound: timestamped speaker changes become a band-limited square wave
+// (each edge a windowed-sinc step), optionally through a small-speaker filter. Used by the
+// window host for live audio, by the headless host for --wav, and by the web host.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace host {
+
+class SpeakerSynth {
+  public:
+    explicit SpeakerSynth(int sample_rate = 48000, bool speaker_filter = true, int volume = 100);
+
+    // The speaker changed at game time t_us: divisor is the timer divisor (0 = off).
+    // Changes arrive in time order.
+    void change(int64_t t_us, uint16_t divisor);
+
+    // Appends the samples from the last rendered point up to game time t_us.
+    void render_until(int64_t t_us, std::vector<int16_t>& out);
+
+    int sample_rate() const { return rate_; }
+
+  private:
+    int rate_;
+    bool filter_;
+    int volume_;
+    struct Impl;
+    Impl* impl_ = nullptr;  // owned; see speaker_synth.cpp
+
+  public:
+    ~SpeakerSynth();
+    SpeakerSynth(const SpeakerSynth&) = delete;
+    SpeakerSynth& operator=(const SpeakerSynth&) = delete;
+};
+
+// 16-bit mono PCM WAV. Returns false (errno set) when the file cannot be written.
+bool write_wav(const std::string& path, const std::vector<int16_t>& samples, int sample_rate);
+
+}  // namespace host

@@ -1,0 +1,147 @@
+#include "platform/machine.h"
+
+#include <utility>
+
+#include "host/host.h"
+#include "platform/services.h"
+
+namespace pc {
+namespace {
+
+Machine the_machine;
+std::vector<std::string> the_data_dirs;
+
+// Stands in until a host is set: time passes only through waits, and no key ever comes.
+class NullHost final : public Host {
+  public:
+    int64_t now_us() override { return now_; }
+    void wait_until(int64_t t_us) override {
+        if (t_us > now_) now_ = t_us;
+    }
+    void poll() override {}
+    void wait_key() override { throw ProcessExit{0}; }
+    void speaker(int64_t, uint16_t, uint16_t) override {}
+    void frame_end() override {}
+
+  private:
+    int64_t now_ = 0;
+};
+
+NullHost null_host;
+Host* the_host = &null_host;
+
+constexpr uint32_t kRgbi[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+bool monochrome(Adapter a) {
+    return a == Adapter::hercules || a == Adapter::egamono;
+}
+
+void clear_text_screen() {
+    Machine& m = the_machine;
+    for (auto& cell : m.text) cell = static_cast<uint16_t>(0x0700 | ' ');
+    m.cursor_col = 0;
+    m.cursor_row = 0;
+}
+
+}  // namespace
+
+Machine& machine() {
+    return the_machine;
+}
+
+void reset_machine(Adapter adapter) {
+    the_machine = Machine{};
+    Machine& m = the_machine;
+    m.adapter = adapter;
+    bool mono = monochrome(adapter);
+    m.bios[kBiosEquipment] = mono ? 0x31 : 0x21;  // one diskette drive; 80x25 start-up mode
+    set_bios_word(kBiosKbdHead, kBiosKbdBufStart);
+    set_bios_word(kBiosKbdTail, kBiosKbdBufStart);
+    set_bios_word(kBiosKbdStartPtr, kBiosKbdBufStart);
+    set_bios_word(kBiosKbdEndPtr, kBiosKbdBufEnd);
+    m.bios[kBiosVideoMode] = mono ? 7 : 3;
+    set_bios_word(kBiosColumns, 80);
+    if (mono) {
+        m.cursor_start = 11;
+        m.cursor_end = 12;
+    }
+    m.bios[kBiosCursorType] = m.cursor_end;
+    m.bios[kBiosCursorType + 1] = m.cursor_start;
+    clear_text_screen();
+}
+
+void set_host(Host* host) {
+    the_host = host ? host : &null_host;
+}
+Host& host() {
+    return *the_host;
+}
+
+void set_data_dirs(std::vector<std::string> dirs) {
+    the_data_dirs = std::move(dirs);
+}
+const std::vector<std::string>& data_dirs() {
+    return the_data_dirs;
+}
+
+void enter_text_mode() {
+    Machine& m = the_machine;
+    m.graphics = false;
+    bool mono = monochrome(m.adapter);
+    m.mode_control = 0x29;
+    m.color_select = 0x00;
+    m.bios[kBiosVideoMode] = mono ? 7 : 3;
+    set_bios_word(kBiosColumns, 80);
+    clear_text_screen();
+}
+
+void enter_graphics_mode(uint8_t mode_control, uint8_t color_select) {
+    Machine& m = the_machine;
+    m.graphics = true;
+    m.mode_control = mode_control;
+    m.color_select = color_select;
+    m.bios[kBiosVideoMode] = (mode_control & 0x04) ? 5 : 4;
+    set_bios_word(kBiosColumns, 40);
+    for (auto& b : m.vram) b = 0;
+}
+
+int vram_offset(int x, int y) {
+    return (y & 1) * kBankSize + (y >> 1) * 80 + (x >> 2);
+}
+
+uint8_t read_pixel(int x, int y) {
+    if (x < 0 || x >= kScreenW || y < 0 || y >= kScreenH) return 0;
+    return (the_machine.vram[vram_offset(x, y)] >> (6 - 2 * (x & 3))) & 3;
+}
+
+void write_pixel(int x, int y, uint8_t color) {
+    if (x < 0 || x >= kScreenW || y < 0 || y >= kScreenH) return;
+    uint8_t& b = the_machine.vram[vram_offset(x, y)];
+    int shift = 6 - 2 * (x & 3);
+    b = static_cast<uint8_t>((b & ~(3 << shift)) | ((color & 3) << shift));
+}
+
+uint32_t palette_rgb(int index) {
+    const Machine& m = the_machine;
+    index &= 3;
+    if (index == 0) return kRgbi[m.color_select & 0x0F];
+    int intense = (m.color_select & 0x10) ? 8 : 0;
+    int base;
+    if (m.mode_control & 0x04) {
+        static constexpr int bw[4] = {0, 3, 4, 7};  // cyan, red, light grey
+        base = bw[index];
+    } else if (m.color_select & 0x20) {
+        base = 2 * index + 1;  // cyan, magenta, light grey
+    } else {
+        base = 2 * index;  // green, red, brown
+    }
+    return kRgbi[base | intense];
+}
+
+uint32_t text_rgb(int color) {
+    return kRgbi[color & 15];
+}
+
+}  // namespace pc

@@ -1,0 +1,125 @@
+// The PC the game believes it runs on: CGA video memory and registers, the BIOS data area,
+// the 80x25 text screen, the speaker, the graphics library's settings and the C library's
+// small state. One trivially copyable object: a fresh machine is a default-constructed one.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pc {
+
+class Host;
+
+constexpr int kScreenW = 320;
+constexpr int kScreenH = 200;
+constexpr int kVramSize = 16384;
+constexpr int kBankSize = 8192;
+constexpr int kTextCols = 80;
+constexpr int kTextRows = 25;
+
+// BIOS data area offsets (segment 40h).
+constexpr int kBiosEquipment = 0x10;
+constexpr int kBiosKbdHead = 0x1A;
+constexpr int kBiosKbdTail = 0x1C;
+constexpr int kBiosKbdBufStart = 0x1E;
+constexpr int kBiosKbdBufEnd = 0x3E;  // one past the last slot
+constexpr int kBiosVideoMode = 0x49;
+constexpr int kBiosColumns = 0x4A;
+constexpr int kBiosCursorPos = 0x50;
+constexpr int kBiosCursorType = 0x60;
+constexpr int kBiosTimerTicks = 0x6C;
+constexpr int kBiosKbdStartPtr = 0x80;
+constexpr int kBiosKbdEndPtr = 0x82;
+
+// What adapter detection reports (the graphics library's driver codes).
+enum class Adapter : int16_t {
+    none = -2,
+    cga = 1,
+    mcga = 2,
+    ega = 3,
+    ega64 = 4,
+    egamono = 5,
+    ibm8514 = 6,
+    hercules = 7,
+    att400 = 8,
+    vga = 9,
+    pc3270 = 10,
+};
+
+// The graphics library's current settings (viewport, colours, styles).
+struct GraphicsState {
+    bool initialised = false;
+    int16_t mode = 0;  // CGA driver mode 0..4
+    uint8_t color = 3;
+    int16_t line_style = 0;  // 0 solid, 3 dashed (F8F8h)
+    uint16_t line_pattern = 0xFFFF;
+    int16_t fill_style = 1;
+    uint8_t fill_color = 3;
+    int16_t vp_left = 0, vp_top = 0, vp_right = 319, vp_bottom = 199;
+    bool vp_clip = true;
+    int16_t text_font = 0, text_dir = 0, text_size = 1;
+    int16_t cp_x = 0, cp_y = 0;  // current position
+};
+
+struct Machine {
+    // CGA adapter
+    uint8_t vram[kVramSize] = {};
+    uint8_t mode_control = 0x29;  // port 3D8h: 80x25 colour text at power-on
+    uint8_t color_select = 0x00;  // port 3D9h
+    bool graphics = false;        // the adapter shows graphics (BIOS mode 4/5), else text
+
+    // BIOS data area, segment 40h
+    uint8_t bios[256] = {};
+
+    // Text screen: character in the low byte, attribute in the high byte
+    uint16_t text[kTextCols * kTextRows] = {};
+    int16_t cursor_col = 0, cursor_row = 0;  // 0-based
+    uint8_t text_attr = 0x07;
+    uint8_t cursor_start = 6, cursor_end = 7;
+
+    // Speaker
+    uint16_t speaker_hz = 0;  // 0 = off
+    uint16_t speaker_divisor = 0;
+
+    // Timing: the game clock is the sum of its delays (microseconds on the host's clock)
+    bool delay_calibrated = false;
+    int64_t deadline_us = 0;
+
+    // C library state
+    uint32_t rand_state = 1;
+    int16_t pending_scan = -1;  // getch: scan code to return on the next call, or -1
+
+    // Graphics library
+    GraphicsState gfx;
+    Adapter adapter = Adapter::vga;
+
+    // Memory: bytes the allocator may still hand out (a small DOS heap is plenty for 179)
+    int32_t heap_free = 64 * 1024;
+};
+
+// The one machine and the host behind it.
+Machine& machine();
+void reset_machine(Adapter adapter = Adapter::vga);
+void set_host(Host* host);
+Host& host();
+
+// Where picture files are looked for after the current directory (set by the host's main).
+void set_data_dirs(std::vector<std::string> dirs);
+const std::vector<std::string>& data_dirs();
+
+// Adapter mode changes as the BIOS makes them: text mode 3 clears the text screen; graphics
+// mode 4 clears video memory. Called by the graphics library.
+void enter_text_mode();
+void enter_graphics_mode(uint8_t mode_control, uint8_t color_select);
+
+// Pixel access by the CGA layout: the basis of getpixel, dumps and every test.
+int vram_offset(int x, int y);
+uint8_t read_pixel(int x, int y);
+void write_pixel(int x, int y, uint8_t color);
+
+// RGB of colour index 0..3 in the palette that the registers select now (0xRRGGBB).
+uint32_t palette_rgb(int index);
+// RGB of a 16-colour text attribute colour 0..15 (CGA RGBI).
+uint32_t text_rgb(int color);
+
+}  // namespace pc
