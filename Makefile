@@ -5,7 +5,7 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build run test test-fast bench fuzz soak install clean
+.PHONY: all deps build run test test-fast bench fuzz soak install clean web serve test-web
 
 all: build
 
@@ -34,6 +34,21 @@ test-fast: build
 
 bench: build
 	./$(BUILD)/korvane_bench
+
+# The browser build: game and platform unchanged, the web host, the page and the pictures.
+web: build
+	@NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DKORVANE_TESTS=OFF -DKORVANE_BENCH=OFF -DKORVANE_SDL=OFF >/dev/null
+	@NODE_PATH=/usr/share/nodejs cmake --build build-web -j $(JOBS)
+	@cp $(BUILD)/data/korvane.ttl $(BUILD)/data/korvane.win build-web/
+
+serve: web
+	python3 -m http.server 8080 --bind 127.0.0.1 --directory build-web
+
+# The page in a real browser (headless Chromium), against the native headless host.
+test-web: web
+	cd tests/web && npm install --no-audit --no-fund --silent >/dev/null
+	node tests/web/web_test.mjs build-web $(BUILD)/korvane
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)

@@ -13,13 +13,19 @@ class SpeakerSynth {
     explicit SpeakerSynth(int sample_rate = 48000, bool speaker_filter = true, int volume = 100);
 
     // The speaker changed at game time t_us: divisor is the timer divisor (0 = off).
-    // Changes arrive in time order.
+    // Changes arrive in time order; one stamped before what was already rendered sounds at once.
     void change(int64_t t_us, uint16_t divisor);
 
     // Appends the samples from the last rendered point up to game time t_us.
     void render_until(int64_t t_us, std::vector<int16_t>& out);
 
     int sample_rate() const { return rate_; }
+
+    // The output lags the game clock by this many samples (the middle of a band-limited edge).
+    int latency_samples() const;
+
+    // Game time up to which samples have been handed out.
+    int64_t rendered_us() const;
 
   private:
     int rate_;

@@ -94,6 +94,11 @@ void enter_text_mode() {
     m.color_select = 0x00;
     m.bios[kBiosVideoMode] = mono ? 7 : 3;
     set_bios_word(kBiosColumns, 80);
+    // The BIOS mode set also gives the text cursor its default shape.
+    m.cursor_start = mono ? 11 : 6;
+    m.cursor_end = mono ? 12 : 7;
+    m.bios[kBiosCursorType] = m.cursor_end;
+    m.bios[kBiosCursorType + 1] = m.cursor_start;
     clear_text_screen();
 }
 

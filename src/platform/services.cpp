@@ -4,6 +4,7 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
@@ -17,8 +18,13 @@ namespace pc {
 namespace {
 
 int32_t seed_override = -1;
-// Blocks handed out by alloc(); kept here so that a run ended mid-game leaks nothing.
-std::vector<std::unique_ptr<uint8_t[]>> blocks;
+// Blocks handed out by alloc(), with their sizes; kept here so that a run ended mid-game leaks
+// nothing and a freed block goes back to the heap.
+struct Block {
+    std::unique_ptr<uint8_t[]> data;
+    uint16_t size;
+};
+std::vector<Block> blocks;
 
 int next_slot(int offset) {
     return offset + 2 >= kBiosKbdBufEnd ? kBiosKbdBufStart : offset + 2;
@@ -196,6 +202,7 @@ void outport(uint16_t port, uint16_t value) {
 
 int find_file(const char* name, int attributes) {
     (void)attributes;  // only plain files are ever looked for; directories never match
+    if (!name) return -1;
     DIR* dir = opendir(".");
     if (!dir) return -1;
     int found = -1;
@@ -281,13 +288,16 @@ void* alloc(uint16_t size) {
     Machine& m = machine();
     if (size > m.heap_free) return nullptr;
     m.heap_free -= size;
-    blocks.push_back(std::make_unique<uint8_t[]>(size ? size : 1));
-    return blocks.back().get();
+    blocks.push_back(Block{std::make_unique<uint8_t[]>(size ? size : 1), size});
+    return blocks.back().data.get();
 }
 
 void release(void* block) {
     for (auto it = blocks.begin(); it != blocks.end(); ++it) {
-        if (it->get() == block) {
+        if (it->data.get() == block) {
+            // A block from before a machine reset does not grow the heap past its size.
+            static const int32_t whole = Machine{}.heap_free;
+            machine().heap_free = std::min(whole, machine().heap_free + it->size);
             blocks.erase(it);
             return;
         }

@@ -1,0 +1,191 @@
+#include "host/command_line.h"
+
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <climits>
+#include <map>
+
+#include "host/key_script.h"
+#include "host/version.h"
+
+namespace host {
+namespace {
+
+const std::map<std::string, pc::Adapter> kAdapters = {
+    {"vga", pc::Adapter::vga},         {"cga", pc::Adapter::cga},
+    {"mcga", pc::Adapter::mcga},       {"ega", pc::Adapter::ega},
+    {"ega64", pc::Adapter::ega64},     {"egamono", pc::Adapter::egamono},
+    {"ibm8514", pc::Adapter::ibm8514}, {"hercules", pc::Adapter::hercules},
+    {"att400", pc::Adapter::att400},   {"pc3270", pc::Adapter::pc3270},
+    {"none", pc::Adapter::none},
+};
+
+std::string lower(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+bool screen_dump_name(const std::string& file) {
+    std::string l = lower(file);
+    auto ends = [&l](const char* ext) {
+        size_t n = std::char_traits<char>::length(ext);
+        return l.size() > n && l.compare(l.size() - n, n, ext) == 0;
+    };
+    return ends(".png") || ends(".bin");
+}
+
+ParseOutcome failure(const std::string& message) {
+    ParseOutcome o;
+    o.run = false;
+    o.status = 2;
+    o.err = "korvane: " + message + "\n";
+    return o;
+}
+
+}  // namespace
+
+ParseOutcome parse_command_line(int argc, const char* const argv[], Options& options) {
+    CLI::App app{"Korvane: fly the cave, shoot, refuel, survive eleven phases.", "korvane"};
+    app.get_formatter()->column_width(30);
+
+    bool version = false;
+    std::string adapter;
+    std::string keys_file;
+    std::vector<std::string> shots;
+    bool no_speaker_filter = false;
+
+    app.add_flag("--version", version, "Print the version and end");
+    app.add_option("--seed", options.seed, "Seed the random source with N (0..65535)")
+        ->check(CLI::Range(0, 65535));
+    app.add_option("--adapter", adapter,
+                   "What adapter detection reports: vga (default), cga, mcga, ega, ega64, "
+                   "egamono, ibm8514, hercules, att400, pc3270, none");
+
+    auto* window = "Window";
+    app.add_option("--scale", options.scale, "Window size as a multiple of 320x200 (0: fit)")
+        ->check(CLI::Range(0, 32))
+        ->group(window);
+    app.add_flag("--fullscreen", options.fullscreen, "Start in full screen")->group(window);
+    app.add_flag("--no-aspect", options.no_aspect, "No 4:3 aspect correction")->group(window);
+    app.add_flag("--integer-scale", options.integer_scale, "Whole multiples of the picture only")
+        ->group(window);
+    app.add_flag("--mute", options.mute, "No sound")->group(window);
+    app.add_option("--volume", options.volume, "Sound volume in percent (0..100)")
+        ->check(CLI::Range(0, 100))
+        ->group(window);
+    app.add_flag("--no-speaker-filter", no_speaker_filter, "The raw square wave, unfiltered")
+        ->group(window);
+    app.add_option("--record", options.record, "Write a recording of the run to FILE")
+        ->group(window);
+    app.add_option("--replay", options.replay, "Play back the recording in FILE")->group(window);
+
+    auto* headless = "Headless";
+    app.add_flag("--headless", options.headless,
+                 "No window, no audio: virtual clock, keys from --keys")
+        ->group(headless);
+    auto* keys_opt =
+        app.add_option("--keys", options.keys, "Key script, e.g. \"x 5 x @f10 right @f200 esc n\"")
+            ->group(headless);
+    app.add_option("--keys-file", keys_file, "Read the key script from FILE")
+        ->excludes(keys_opt)
+        ->group(headless);
+    app.add_option("--max-frames", options.max_frames, "End the run after game frame N")
+        ->check(CLI::Range(int64_t{1}, int64_t{LLONG_MAX}))
+        ->group(headless);
+    app.add_option("--dump-screen", options.dump_screen,
+                   "At the end, the screen: FILE.png picture or FILE.bin video memory")
+        ->group(headless);
+    app.add_option("--shot", shots, "At the end of game frame N, the screen (repeatable)")
+        ->type_name("N:FILE")
+        ->group(headless);
+    app.add_option("--dump-text", options.dump_text, "At the end, the 80x25 text screen")
+        ->group(headless);
+    app.add_option("--dump-bios", options.dump_bios, "At the end, the 256-byte BIOS data area")
+        ->group(headless);
+    app.add_option("--sound-log", options.sound_log, "One line 'T HZ' per speaker change")
+        ->group(headless);
+    app.add_option("--wav", options.wav, "The speaker as 16-bit mono 48000 Hz WAV")
+        ->group(headless);
+    app.add_option("--trace", options.trace, "One JSON line of game state per game frame")
+        ->group(headless);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        ParseOutcome o;
+        o.run = false;
+        o.out = app.help();
+        return o;
+    } catch (const CLI::ParseError& e) {
+        return failure(std::string(e.what()) + "\nRun with --help for the options.");
+    }
+
+    if (version) {
+        ParseOutcome o;
+        o.run = false;
+        o.out = std::string("korvane ") + host::version() + "\n";
+        return o;
+    }
+    options.speaker_filter = !no_speaker_filter;
+
+    if (!adapter.empty()) {
+        auto it = kAdapters.find(lower(adapter));
+        if (it == kAdapters.end())
+            return failure("--adapter: unknown adapter '" + adapter +
+                           "' (vga, cga, mcga, ega, ega64, egamono, ibm8514, hercules, att400, "
+                           "pc3270, none)");
+        options.adapter = it->second;
+    }
+
+    if (!options.dump_screen.empty() && !screen_dump_name(options.dump_screen))
+        return failure("--dump-screen: '" + options.dump_screen + "' must end in .png or .bin");
+    for (const std::string& shot : shots) {
+        size_t colon = shot.find(':');
+        int64_t frame = 0;
+        bool ok = colon != std::string::npos && colon > 0 && colon <= 12;
+        for (size_t i = 0; ok && i < colon; ++i) {
+            ok = shot[i] >= '0' && shot[i] <= '9';
+            frame = frame * 10 + (shot[i] - '0');
+        }
+        if (!ok || frame < 1)
+            return failure("--shot: '" + shot + "' is not FRAME:FILE with a frame from 1");
+        std::string file = shot.substr(colon + 1);
+        if (!screen_dump_name(file))
+            return failure("--shot: '" + file + "' must end in .png or .bin");
+        options.shots.emplace_back(frame, file);
+    }
+
+    if (!keys_file.empty()) {
+        std::string error;
+        if (!read_key_script_file(keys_file, options.keys, error)) return failure(error);
+    }
+    try {
+        parse_key_script(options.keys);
+    } catch (const KeyScriptError& e) {
+        return failure(std::string("key script: ") + e.what());
+    }
+    return ParseOutcome{};
+}
+
+std::string executable_dir(const char* argv0) {
+    std::string path;
+    char buf[4096];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n > 0) {
+        path.assign(buf, static_cast<size_t>(n));
+    } else if (argv0) {
+        path = argv0;
+    }
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::vector<std::string> default_data_dirs(const std::string& exe_dir) {
+    return {exe_dir + "/data", KORVANE_INSTALL_DATADIR, exe_dir + "/../share/korvane"};
+}
+
+}  // namespace host

@@ -1,0 +1,64 @@
+// The headless host: a virtual clock that only waits move, keys from the key script, and the
+// files of a run (trace, sound log, WAV, screen shots and end dumps). Never sleeps, so the
+// same command gives the same files. Made by main for --headless (and when no window host is
+// built); used by the end-to-end tests through the executable.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+#include "host/key_script.h"
+#include "host/options.h"
+
+namespace host {
+
+class SpeakerSynth;
+
+class HeadlessHost final : public pc::Host {
+  public:
+    // The key script must have passed the command line's check (throws KeyScriptError if not).
+    explicit HeadlessHost(const Options& options);
+    ~HeadlessHost() override;
+    HeadlessHost(const HeadlessHost&) = delete;
+    HeadlessHost& operator=(const HeadlessHost&) = delete;
+
+    // Before the game runs: opens --trace and --sound-log and makes sure every dump path can be
+    // written. False with a message naming the path that cannot.
+    bool open_outputs(std::string& error);
+
+    // After the game: writes the end dumps and the WAV and closes the files. Returns status, or
+    // 3 when something could not be written (said on standard error).
+    int finish(int status);
+
+    int64_t now_us() override { return now_; }
+    void wait_until(int64_t t_us) override;
+    void poll() override;
+    void wait_key() override;
+    void speaker(int64_t t_us, uint16_t hz, uint16_t divisor) override;
+    void frame_end() override;
+
+    int64_t frames() const { return frames_; }
+    size_t keys_left() const { return keys_.size() - next_; }
+
+  private:
+    bool due(const ScriptKey& k) const;
+    void deliver_due();
+    void report(const std::string& error);
+
+    Options options_;
+    std::vector<ScriptKey> keys_;
+    size_t next_ = 0;
+    int64_t now_ = 0;
+    int64_t frames_ = 0;
+    int64_t last_speaker_us_ = 0;
+    std::FILE* trace_ = nullptr;
+    std::FILE* sound_log_ = nullptr;
+    std::unique_ptr<SpeakerSynth> synth_;
+    std::vector<int16_t> samples_;
+    bool write_failed_ = false;
+};
+
+}  // namespace host

@@ -1,0 +1,12 @@
+// The per-frame trace: one JSON object of the game's state on one line. Written by the
+// headless host at the end of every game frame (--trace).
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace host {
+
+// The trace line of game frame `frame` from game::g, without a line end.
+std::string trace_line(int64_t frame);
+
+}  // namespace host

@@ -1,0 +1,208 @@
+#include "host/web_host.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "host/dom_keymap.h"
+#include "platform/font8x8.h"
+#include "platform/machine.h"
+#include "platform/services.h"
+
+// The page's side (web/korvane-page.js) answers these.
+EM_JS(double, korvane_js_now_ms, (), { return performance.now(); });
+EM_JS(void, korvane_js_present, (const uint8_t* rgba, int w, int h),
+      { Korvane.present(HEAPU8.subarray(rgba, rgba + w * h * 4), w, h); });
+EM_JS(int, korvane_js_take_key, (char* code, int size, int* flags), {
+    const e = Korvane.takeKey();
+    if (!e) return 0;
+    stringToUTF8(e.code, code, size);
+    HEAP32[flags >> 2] = (e.down ? 1 : 0) | (e.shift ? 2 : 0) | (e.ctrl ? 4 : 0);
+    return 1;
+});
+EM_JS(void, korvane_js_audio, (const int16_t* samples, int count),
+      { Korvane.audio(HEAP16.subarray(samples >> 1, (samples >> 1) + count)); });
+EM_JS(int, korvane_js_audio_wanted, (), { return Korvane.audioWanted(); });
+EM_JS(void, korvane_js_frame, (double frame), { Korvane.frame(frame); });
+EM_ASYNC_JS(void, korvane_js_yield, (), { await Korvane.yieldToBrowser(); });
+
+namespace host {
+namespace {
+
+constexpr int64_t kPresentEveryUs = 16000;  // at most once per display refresh
+constexpr int64_t kYieldEveryUs = 8000;     // the page stays responsive
+constexpr int64_t kSpinUs = 3000;           // sleeps shorter than this are spun
+
+}  // namespace
+
+WebHost::WebHost(std::vector<ScriptKey> script, bool scripted, int64_t max_frames)
+    : script_(std::move(script)), scripted_(scripted), max_frames_(max_frames),
+      synth_(48000, true, 100) {
+    last_yield_us_ = real_us();
+}
+
+int64_t WebHost::real_us() const { return static_cast<int64_t>(korvane_js_now_ms() * 1000.0); }
+
+int64_t WebHost::now_us() { return scripted_ ? virtual_us_ : real_us(); }
+
+void WebHost::pump() {
+    char code[32];
+    int flags = 0;
+    while (korvane_js_take_key(code, sizeof code, &flags)) {
+        if (scripted_) continue;  // a scripted run plays its script alone
+        bool down = flags & 1;
+        auto stroke = dom_key(code, flags & 2, flags & 4);
+        if (!stroke) continue;
+        int id = static_cast<int>(std::hash<std::string_view>{}(code));
+        if (down) {
+            pc::push_key(stroke->character, stroke->scan);
+            typematic_.press(id, *stroke, pc::machine().deadline_us);
+        } else {
+            typematic_.release(id);
+        }
+    }
+    if (!scripted_)
+        for (Keystroke k : typematic_.due(pc::machine().deadline_us))
+            pc::push_key(k.character, k.scan);
+}
+
+void WebHost::deliver_script() {
+    while (next_ < script_.size()) {
+        const ScriptKey& k = script_[next_];
+        bool due = (k.when == ScriptKey::When::frame && frames_ >= k.at) ||
+                   (k.when == ScriptKey::When::time && virtual_us_ >= k.at * 1000);
+        if (!due) break;
+        pc::push_key(k.character, k.scan);
+        ++next_;
+    }
+}
+
+void WebHost::present_now() {
+    const pc::Machine& m = pc::machine();
+    int w = m.graphics ? pc::kScreenW : pc::kTextCols * 8;
+    int h = m.graphics ? pc::kScreenH : pc::kTextRows * 8;
+    rgba_.resize(static_cast<size_t>(w) * h * 4);
+    auto put = [this, w](int x, int y, uint32_t rgb) {
+        uint8_t* p = &rgba_[(static_cast<size_t>(y) * w + x) * 4];
+        p[0] = static_cast<uint8_t>(rgb >> 16);
+        p[1] = static_cast<uint8_t>(rgb >> 8);
+        p[2] = static_cast<uint8_t>(rgb);
+        p[3] = 255;
+    };
+    if (m.graphics) {
+        uint32_t palette[4];
+        for (int i = 0; i < 4; ++i) palette[i] = pc::palette_rgb(i);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) put(x, y, palette[pc::read_pixel(x, y)]);
+    } else {
+        for (int row = 0; row < pc::kTextRows; ++row)
+            for (int col = 0; col < pc::kTextCols; ++col) {
+                uint16_t cell = m.text[row * pc::kTextCols + col];
+                const uint8_t* glyph = pc::font_glyph(static_cast<uint8_t>(cell & 0xFF));
+                uint32_t fg = pc::text_rgb((cell >> 8) & 0x0F);
+                uint32_t bg = pc::text_rgb((cell >> 12) & 0x07);
+                for (int y = 0; y < 8; ++y)
+                    for (int x = 0; x < 8; ++x)
+                        put(col * 8 + x, row * 8 + y, (glyph[y] & (0x80 >> x)) ? fg : bg);
+            }
+    }
+    korvane_js_present(rgba_.data(), w, h);
+    last_present_us_ = real_us();
+}
+
+void WebHost::present_if_due() {
+    if (real_us() - last_present_us_ >= kPresentEveryUs) present_now();
+}
+
+void WebHost::feed_audio() {
+    if (scripted_ || !korvane_js_audio_wanted()) {
+        audio_rendered_us_ = pc::machine().deadline_us;
+        return;
+    }
+    int64_t t = pc::machine().deadline_us;
+    // After a wait for a key the clock jumps: the silence of the wait is not queued.
+    if (t - audio_rendered_us_ > 100000) {
+        std::vector<int16_t> skipped;
+        synth_.render_until(t - 20000, skipped);
+    }
+    samples_.clear();
+    synth_.render_until(t, samples_);
+    audio_rendered_us_ = t;
+    if (!samples_.empty()) korvane_js_audio(samples_.data(), static_cast<int>(samples_.size()));
+}
+
+void WebHost::yield_if_due() {
+    int64_t now = real_us();
+    if (now - last_yield_us_ < kYieldEveryUs) return;
+    present_if_due();
+    korvane_js_yield();
+    last_yield_us_ = real_us();
+}
+
+void WebHost::wait_until(int64_t t_us) {
+    if (scripted_) {
+        virtual_us_ = std::max(virtual_us_, t_us);
+        deliver_script();
+        yield_if_due();
+        return;
+    }
+    feed_audio();
+    for (;;) {
+        pump();
+        present_if_due();
+        int64_t left = t_us - real_us();
+        if (left <= 0) break;
+        if (left > kSpinUs) {
+            emscripten_sleep(static_cast<unsigned>((left - kSpinUs / 2) / 1000));
+            last_yield_us_ = real_us();
+        } else {
+            yield_if_due();
+        }
+    }
+}
+
+void WebHost::poll() {
+    if (scripted_) {
+        deliver_script();
+        yield_if_due();
+        return;
+    }
+    pump();
+    yield_if_due();
+}
+
+void WebHost::wait_key() {
+    present_now();
+    if (scripted_) {
+        deliver_script();
+        if (pc::keys_waiting() > 0) return;
+        if (next_ >= script_.size()) throw pc::ProcessExit{0};
+        const ScriptKey& k = script_[next_];
+        if (k.when == ScriptKey::When::time && k.at * 1000 > virtual_us_) virtual_us_ = k.at * 1000;
+        pc::push_key(k.character, k.scan);
+        ++next_;
+        deliver_script();
+        return;
+    }
+    feed_audio();
+    while (pc::keys_waiting() == 0) {
+        emscripten_sleep(10);
+        pump();
+        present_if_due();
+    }
+}
+
+void WebHost::speaker(int64_t t_us, uint16_t, uint16_t divisor) { synth_.change(t_us, divisor); }
+
+void WebHost::frame_end() {
+    ++frames_;
+    korvane_js_frame(static_cast<double>(frames_));
+    if (scripted_) deliver_script();
+    if (max_frames_ >= 0 && frames_ >= max_frames_) {
+        present_now();
+        throw pc::ProcessExit{0};
+    }
+}
+
+}  // namespace host

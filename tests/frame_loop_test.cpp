@@ -1,0 +1,264 @@
+#include "play/frame_loop.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "cave/cave.h"
+#include "flow/game_state.h"
+#include "platform/graphics.h"
+#include "platform/machine.h"
+#include "platform/services.h"
+#include "play/fuel.h"
+#include "support/test_host.h"
+
+namespace {
+
+using game::g;
+
+// A section of phase 1 as the section set-up leaves it, on a cleared screen: no cave is drawn
+// unless a test asks for one, and the enemy slots never spawn.
+class FrameLoop : public ::testing::Test {
+  protected:
+    test::TestHost host;
+    std::array<uint8_t, 179> under{};
+
+    void SetUp() override {
+        host = test::TestHost{};
+        test::fresh_machine(host);
+        pc::setgraphmode(2);
+        pc::setfillstyle(pc::SOLID_FILL, 1);
+        g.fuel_rate = 5;
+        g.depot_under = under.data();
+        g.phase = 1;
+        g.section = 1;
+        g.lives = 4;
+        g.cave_gap = 76;
+        g.cave_shift = 12;
+        g.profile_pos = 0;
+        g.half_step = 1;
+        g.fire_threshold = 99;
+        g.key = 13;
+        g.enemy_a_timer = -30000;
+        g.enemy_b_timer = -30000;
+        pc::setlinestyle(pc::DASHED_LINE, 0, 1);
+        pc::setcolor(1);
+        game::refuel();
+        g.ship_x = g.ship_old_x = 105;
+        g.ship_y = g.ship_old_y = 69;
+    }
+
+    // Runs frames until the loop ends or `frames` have passed; true when the loop ended itself.
+    bool run(int64_t frames) {
+        host.max_frames = frames;
+        try {
+            game::play_section();
+        } catch (const pc::ProcessExit&) {
+            return false;
+        }
+        return true;
+    }
+};
+
+TEST_F(FrameLoop, PlaceShipFindsTheFirstOpenRowBelowTheCeiling) {
+    struct Case {
+        int16_t cave_gap;
+        int ceiling_rows;  // rock at x 105 from row 30 down to 30 + ceiling_rows - 1; 0: none
+        int16_t probe_y;
+        int16_t ship_y;
+    };
+    const Case cases[] = {
+        {76, 0, 0, 69},    // phase 1: (105, 30) is black at once
+        {72, 0, 0, 65},    // phase 2
+        {66, 11, 12, 73},  // rock on rows 30..40: reads 30, 32, ... 40 and stops on 42
+        {66, 12, 12, 73},  // rows 30..41: the odd row 41 is never read
+        {66, 13, 14, 77},  // rows 30..42
+        {64, 30, 30, 93},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        g.cave_gap = c.cave_gap;
+        for (int y = 30; y < 30 + c.ceiling_rows; ++y) pc::write_pixel(105, y, 1);
+        pc::write_pixel(105, 31 + c.probe_y, 1);  // the odd row below the stop is not read
+        game::place_ship();
+        SCOPED_TRACE(testing::Message() << "gap " << c.cave_gap << " rows " << c.ceiling_rows);
+        EXPECT_EQ(g.probe_y, c.probe_y);
+        EXPECT_EQ(g.ship_x, 105);
+        EXPECT_EQ(g.ship_y, c.ship_y);
+        EXPECT_EQ(g.ship_old_x, 105);
+        EXPECT_EQ(g.ship_old_y, c.ship_y);
+    }
+}
+
+TEST_F(FrameLoop, PlaceShipInTheFilledCaveOfPhaseOne) {
+    game::fill_cave();
+    g.ship_y = 0;
+    game::place_ship();
+    EXPECT_EQ(g.probe_y, 0);
+    EXPECT_EQ(g.ship_y, 69);
+}
+
+TEST_F(FrameLoop, ArrowKeysMoveTheShipWithinItsLimits) {
+    struct Case {
+        test::Key key;
+        int16_t x, y, want_x, want_y;
+    };
+    const Case cases[] = {
+        {test::key_up(), 105, 49, 105, 45},      {test::key_up(), 105, 45, 105, 45},
+        {test::key_right(), 221, 69, 229, 69},   {test::key_right(), 225, 69, 225, 69},
+        {test::key_left(), 101, 69, 89, 69},     {test::key_left(), 97, 69, 97, 69},
+        {test::key_down(), 105, 69, 105, 73},    {test::key_down(), 105, 161, 105, 165},
+        {test::key_char('a'), 105, 69, 105, 69},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        g.ship_x = g.ship_old_x = c.x;
+        g.ship_y = g.ship_old_y = c.y;
+        pc::push_key(c.key.character, c.key.scan);
+        EXPECT_FALSE(run(1));
+        SCOPED_TRACE(testing::Message()
+                     << "scan " << int(c.key.scan) << " at " << c.x << "," << c.y);
+        EXPECT_EQ(g.ship_x, c.want_x);
+        EXPECT_EQ(g.ship_y, c.want_y);
+        EXPECT_EQ(g.key, 13);
+    }
+}
+
+TEST_F(FrameLoop, OnlyTheFirstOfTwoKeysTypedInOneFrameCounts) {
+    host.frame_keys[1] = {test::key_up(), test::key_down()};
+    std::vector<int16_t> ys;
+    host.on_frame = [&] {
+        ys.push_back(g.ship_y);
+        EXPECT_EQ(pc::keys_waiting(), 0) << "frame " << host.frames;
+    };
+    EXPECT_FALSE(run(3));
+    EXPECT_EQ(ys, (std::vector<int16_t>{69, 65, 65}));
+}
+
+TEST_F(FrameLoop, LoopTestHoldsBeforeTheFirstFrame) {
+    struct Case {
+        int16_t key, lives, section;
+        bool plays;
+    };
+    const Case cases[] = {
+        {27, 4, 1, false}, {255, 4, 1, false}, {13, 4, 1, true},
+        {13, 0, 1, true},  {13, -1, 1, false}, {13, 4, 0, false},
+        {13, 4, 6, false}, {13, 4, 12, false}, {13, 4, 7, true},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        g.key = c.key;
+        g.lives = c.lives;
+        g.section = c.section;
+        const bool ended = run(1);
+        SCOPED_TRACE(testing::Message() << c.key << " " << c.lives << " " << c.section);
+        EXPECT_EQ(ended, !c.plays);
+        EXPECT_EQ(host.frames, c.plays ? 1 : 0);
+    }
+}
+
+TEST_F(FrameLoop, EscOrAKeyOf255EndsTheLoopAfterItsFrame) {
+    const test::Key keys[] = {test::key_esc(), test::key_char(static_cast<char>(255))};
+    for (const test::Key& k : keys) {
+        SetUp();
+        host.frame_keys[2] = {k};
+        g.profile_pos = 40;
+        EXPECT_TRUE(run(10));
+        EXPECT_EQ(host.frames, 3);
+        EXPECT_EQ(g.key, k.character);
+        EXPECT_EQ(g.lives, 4);         // nothing was lost
+        EXPECT_NE(g.profile_pos, 90);  // the cave stays where play left it
+    }
+}
+
+TEST_F(FrameLoop, TheLoopEndsInTheFrameWhereTheFifthSectionCompletes) {
+    g.section = 5;
+    g.profile_pos = 118;
+    g.half_step = -1;  // the next column wraps the profile
+    EXPECT_TRUE(run(5));
+    EXPECT_EQ(host.frames, 1);
+    EXPECT_EQ(g.section, 6);
+    EXPECT_EQ(g.key, 13);
+}
+
+TEST_F(FrameLoop, DividersAreDashedAndLeaveTheMiddleRowsAlone) {
+    for (int x = 92; x <= 243; ++x)
+        for (int y = 182; y <= 194; ++y) pc::write_pixel(x, y, 3);
+    g.key = 27;
+    EXPECT_TRUE(run(1));
+    EXPECT_EQ(g.progress_left, 93);
+    EXPECT_EQ(g.progress_step, 30);
+    for (int x = 92; x <= 243; ++x) {
+        const bool divider = x >= 122 && (x - 122) % 30 == 0;
+        for (int y = 182; y <= 194; ++y) {
+            const bool dash = y <= 186 || y >= 190;
+            EXPECT_EQ(pc::read_pixel(x, y), divider && dash ? 1 : 3) << x << "," << y;
+        }
+    }
+}
+
+TEST_F(FrameLoop, ProgressColumnForThePositionButNeverOnADivider) {
+    struct Case {
+        int16_t section, profile_pos, progress_x;
+        bool painted;
+    };
+    const Case cases[] = {
+        {1, 0, 0, true},   {1, 115, 28, true}, {1, 116, 29, false}, {1, 118, 29, false},
+        {2, 60, 45, true}, {2, 0, 30, true},   {3, 118, 89, false}, {5, 117, 149, false},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        g.section = c.section;
+        g.profile_pos = c.profile_pos;
+        EXPECT_FALSE(run(1));
+        SCOPED_TRACE(testing::Message() << c.section << " " << c.profile_pos);
+        EXPECT_EQ(g.progress_x, c.progress_x);
+        const int x = 93 + c.progress_x;
+        for (int y = 182; y <= 194; ++y) {
+            const int want = c.painted ? 2 : (y >= 187 && y <= 189 ? 0 : 1);
+            EXPECT_EQ(pc::read_pixel(x, y), want) << "row " << y;
+        }
+        int red = 0;
+        for (int cx = 92; cx <= 243; ++cx) red += pc::read_pixel(cx, 190) == 2;
+        EXPECT_EQ(red, c.painted ? 1 : 0);
+    }
+}
+
+TEST_F(FrameLoop, TheLaserStillFiresWithAnEmptyTank) {
+    g.fuel_used = 200;
+    pc::push_key(' ', 57);
+    EXPECT_FALSE(run(1));
+    EXPECT_GT(g.laser_end_x, g.ship_x);
+    // The beam's tone starts at 1000 and the frame lowers it by 200.
+    const std::vector<uint16_t> hz = host.frequencies();
+    EXPECT_NE(std::find(hz.begin(), hz.end(), 800), hz.end());
+}
+
+// Held down, the ship sinks onto the floor; the lost section restarts from entry 0.
+TEST_F(FrameLoop, DownUntilTheFloorEndsTheShip) {
+    game::fill_cave();
+    game::place_ship();
+    pc::push_key(0, 80);
+    for (int64_t f = 1; f < 60; ++f) host.frame_keys[f] = {test::key_down()};
+    EXPECT_TRUE(run(60));
+    EXPECT_EQ(g.key, 255);
+    EXPECT_EQ(g.lives, 3);
+    EXPECT_EQ(g.profile_pos, 90);
+    EXPECT_GE(g.ship_y, 113);  // the floor's top lies between rows 118 and 156 in phase 1
+    EXPECT_LE(g.ship_y, 153);
+    game::fill_cave();
+    EXPECT_EQ(g.profile_pos, 0);
+}
+
+TEST_F(FrameLoop, EachPassOfTheLoopEndsWithOneFrameNotice) {
+    host.frame_keys[4] = {test::key_esc()};
+    int64_t notices = 0;
+    host.on_frame = [&] { ++notices; };
+    EXPECT_TRUE(run(100));
+    EXPECT_EQ(notices, 5);
+    EXPECT_EQ(g.fuel_used, 5);
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+// The web build in a real browser (the installed Chromium, headless): the page loads from a
+// local server, shows the title, takes keys, shows the speed question, and a scripted run
+// stopped at a frame holds video memory identical to the native headless run of the same
+// seed and script. Prints what it measured. usage: node web_test.mjs BUILD_WEB_DIR KORVANE_EXE
+import { chromium } from 'playwright-core';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+
+const [webDir, exe] = process.argv.slice(2);
+if (!webDir || !exe) {
+  console.error('usage: node web_test.mjs BUILD_WEB_DIR KORVANE_EXE');
+  process.exit(2);
+}
+
+let passed = 0;
+let failed = 0;
+function check(ok, what) {
+  if (ok) passed++;
+  else { failed++; console.log('FAIL: ' + what); }
+}
+
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+const server = http.createServer((req, res) => {
+  const name = path.basename(new URL(req.url, 'http://x').pathname) || 'index.html';
+  const file = path.join(webDir, name);
+  if (!fs.existsSync(file)) { res.writeHead(404); res.end(); return; }
+  res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+  fs.createReadStream(file).pipe(res);
+});
+await new Promise((r) => server.listen(0, '127.0.0.1', r));
+const base = `http://127.0.0.1:${server.address().port}/index.html`;
+
+function findChromium() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const dir of (process.env.PATH || '').split(':')) {
+    for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
+      const p = path.join(dir, name);
+      if (fs.existsSync(p)) return p;
+    }
+  }
+  throw new Error('no chromium on PATH (set CHROMIUM)');
+}
+
+const browser = await chromium.launch({
+  executablePath: findChromium(),
+  args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+         '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required'],
+});
+
+// The colour at an emulated screen pixel, read from what the canvas shows.
+async function screenPixel(page, x, y) {
+  return page.evaluate(([x, y]) => {
+    const c = document.getElementById('screen');
+    const cx = Math.floor((x + 0.5) * c.width / 320), cy = Math.floor((y + 0.5) * c.height / 200);
+    return Array.from(c.getContext('2d').getImageData(cx, cy, 1, 1).data.slice(0, 3));
+  }, [x, y]);
+}
+const near = (rgb, want) => rgb.every((v, i) => Math.abs(v - want[i]) <= 24);
+
+try {
+  // A player's visit: title, a key, the speed question.
+  const page = await browser.newPage({ viewport: { width: 1024, height: 840 } });
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  const t0 = Date.now();
+  await page.goto(base);
+  await page.waitForFunction(() => window.korvane && window.korvane.titleAt !== null, null, { timeout: 30000 });
+  const loadToTitle = await page.evaluate(() => window.korvane.titleAt - window.korvane.loadedAt);
+  check(true, 'title shown');
+  await page.waitForTimeout(400);
+  await page.keyboard.press('x');
+  await page.waitForTimeout(300);
+  const block = await screenPixel(page, 264, 74);
+  const text = await screenPixel(page, 300, 100);
+  check(near(block, [0xaa, 0xaa, 0xaa]), `speed question: grey block at (264,74), got ${block}`);
+  check(near(text, [0, 0, 0]), `speed question: black beside the text, got ${text}`);
+  const css = await page.evaluate(() => {
+    const c = document.getElementById('screen');
+    return [parseFloat(c.style.width), parseFloat(c.style.height)];
+  });
+  check(Math.abs(css[0] / css[1] - 4 / 3) < 0.01, `the canvas keeps 4:3, got ${css}`);
+
+  // Play at speed 5 and measure the frames' pacing: 1 + 40 ms of delay each.
+  await page.keyboard.press('5');
+  await page.waitForTimeout(400);
+  await page.keyboard.press('x');
+  await page.waitForFunction(() => window.korvane.frame >= 520, null, { timeout: 60000 });
+  const times = await page.evaluate(() => window.korvane.frameTimes.slice(10, 511));
+  const late = [];
+  for (let i = 1; i < times.length; i++) late.push(times[i] - times[i - 1] - 41);
+  late.sort((a, b) => a - b);
+  const mean = late.reduce((a, b) => a + b, 0) / late.length;
+  const p99 = late[Math.floor(late.length * 0.99)];
+  check(errors.length === 0, 'no page errors: ' + errors.join('; '));
+  await page.close();
+
+  // A scripted run against the native headless run.
+  const script = 'x 7 x @f3 up @f9 space @f15 down @f40 space @f90 up';
+  const seed = 321;
+  const frames = 200;
+  const scripted = await browser.newPage();
+  await scripted.goto(`${base}?seed=${seed}&maxframes=${frames}&keys=${encodeURIComponent(script)}`);
+  await scripted.waitForFunction(() => window.korvane && window.korvane.state === 'ended', null, { timeout: 120000 });
+  const status = await scripted.evaluate(() => [window.korvane.frame, window.korvane.status]);
+  const webVram = Buffer.from(await scripted.evaluate(() => Array.from(window.korvane.vram())));
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'korvane-web-'));
+  fs.copyFileSync(path.join(webDir, 'korvane.ttl'), path.join(dir, 'korvane.ttl'));
+  fs.copyFileSync(path.join(webDir, 'korvane.win'), path.join(dir, 'korvane.win'));
+  execFileSync(exe, ['--headless', '--seed', String(seed), '--keys', script, '--max-frames', String(frames),
+                     '--dump-screen', 'native.bin'], { cwd: dir, stdio: 'pipe' });
+  const nativeVram = fs.readFileSync(path.join(dir, 'native.bin'));
+  check(status[0] === frames && status[1] === 0, `scripted run stops at frame ${frames}, got ${status}`);
+  check(webVram.length === 16384 && webVram.equals(nativeVram),
+        'scripted run: video memory identical to the native headless run');
+  const wasm = fs.statSync(path.join(webDir, 'korvane.wasm')).size;
+  console.log(`web: load to title ${loadToTitle.toFixed(0)} ms; speed 5 pacing over 500 frames: ` +
+              `mean lateness ${mean.toFixed(2)} ms, p99 ${p99.toFixed(2)} ms; wasm ${wasm} bytes; ` +
+              `whole check ${(Date.now() - t0) / 1000} s`);
+} finally {
+  await browser.close();
+  server.close();
+}
+console.log(`${passed} passed, ${failed} failed`);
+process.exit(failed ? 1 : 0);

@@ -1,0 +1,64 @@
+// korvane_picgen DIR: draws the title and victory pictures and writes DIR/korvane.ttl and
+// DIR/korvane.win. korvane_picgen --pcx-corpus DIR: writes the PCX fuzz corpus into DIR.
+// Run by the build; `make fuzz` runs the second form.
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "../fuzz/pcx_fixtures.h"
+#include "pictures.h"
+#include "platform/graphics.h"
+#include "platform/machine.h"
+#include "platform/pcx_encode.h"
+#include "platform/services.h"
+
+namespace {
+
+bool write_file(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) std::fprintf(stderr, "korvane_picgen: cannot write %s\n", path.c_str());
+    return static_cast<bool>(out);
+}
+
+// The screen as the game has it when it shows a picture: CGA mode 1, then the cyan-red-grey
+// palette by one port write.
+void open_screen() {
+    pc::reset_machine();
+    int16_t driver = pc::CGA, mode = pc::CGAC1;
+    pc::initgraph(&driver, &mode, "");
+    pc::outport(0x3D8, 0x002E);
+}
+
+bool write_picture(const std::filesystem::path& path, void (*draw)()) {
+    open_screen();
+    draw();
+    return write_file(path, pc::pcx_encode(pc::pcx_screen_image()));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::error_code ec;
+    if (argc == 3 && std::strcmp(argv[1], "--pcx-corpus") == 0) {
+        std::filesystem::create_directories(argv[2], ec);
+        bool ok = true;
+        for (const auto& f : pcx_fixtures::fixtures())
+            ok = write_file(std::filesystem::path(argv[2]) / (f.name + ".pcx"), f.bytes) && ok;
+        return ok ? 0 : 1;
+    }
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: korvane_picgen DIR | korvane_picgen --pcx-corpus DIR\n");
+        return 2;
+    }
+    std::filesystem::path dir(argv[1]);
+    std::filesystem::create_directories(dir, ec);
+    bool ok = write_picture(dir / "korvane.ttl", art::draw_title);
+    ok = write_picture(dir / "korvane.win", art::draw_victory) && ok;
+    return ok ? 0 : 1;
+}
