@@ -3,6 +3,8 @@ PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
 CMAKE_FLAGS ?=
 
 .PHONY: all deps build run test test-fast bench fuzz soak install clean web serve test-web
@@ -19,7 +21,8 @@ build: deps
 run: build
 	./$(BUILD)/korvane
 
-# Every test, then every test again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Every test, then every test again under AddressSanitizer and UndefinedBehaviorSanitizer, then
+# the browser build in a real browser.
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON -DKORVANE_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
@@ -27,6 +30,8 @@ test: build
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory test-web
+	@$(MAKE) --no-print-directory fuzz
 
 # Only the ordinary build's tests: the quick loop while working.
 test-fast: build
@@ -49,6 +54,19 @@ serve: web
 test-web: web
 	cd tests/web && npm install --no-audit --no-fund --silent >/dev/null
 	node tests/web/web_test.mjs build-web $(BUILD)/korvane
+
+# The PCX reader under libFuzzer with ASan and UBSan (clang), from the corpus of known bad shapes.
+fuzz: build
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DKORVANE_FUZZ=ON -DKORVANE_SANITIZE=ON -DKORVANE_TESTS=OFF -DKORVANE_BENCH=OFF -DKORVANE_SDL=OFF \
+	  $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target pcx_fuzz
+	@rm -rf $(FUZZ_BUILD)/corpus/pcx-seed && mkdir -p $(FUZZ_BUILD)/corpus/pcx
+	@./$(BUILD)/korvane_picgen --pcx-corpus $(FUZZ_BUILD)/corpus/pcx-seed
+	cd $(FUZZ_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	  ./pcx_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 -timeout=10 -rss_limit_mb=2048 \
+	  corpus/pcx corpus/pcx-seed
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)

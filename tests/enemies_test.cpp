@@ -308,7 +308,7 @@ TEST_F(Enemies, ShotWalkWithNothingInTheWay) {
 
 struct ObstacleCase {
     int x0, y0, x1, y1;  // rock put in the way (a bar, colour 1)
-    int16_t target_y;
+    int16_t target_x, target_y;
     int16_t end_x, end_y;
 };
 
@@ -316,14 +316,18 @@ TEST_F(Enemies, ShotWalkStopsInFrontOfObstacles) {
     const ObstacleCase cases[] = {
         // The first step goes down at once: a pixel beside the start is passed, one below it
         // stops the shot and the diagonal step back returns to the start.
-        {197, 100, 197, 100, 104, 120, 105},
-        {197, 101, 197, 101, 104, 198, 100},
+        {197, 100, 197, 100, 120, 104, 120, 105},
+        {197, 101, 197, 101, 120, 104, 198, 100},
         // Level shot: one step up, then along row 99; at a wall the step back is diagonal.
-        {150, 80, 150, 120, 100, 151, 100},
+        {150, 80, 150, 120, 120, 100, 151, 100},
         // A blocked start pixel: only the step back.
-        {198, 100, 198, 100, 104, 199, 99},
-        {198, 100, 198, 100, 100, 199, 101},
-        {198, 100, 198, 100, 96, 199, 101},
+        {198, 100, 198, 100, 120, 104, 199, 99},
+        {198, 100, 198, 100, 120, 100, 199, 101},
+        {198, 100, 198, 100, 120, 96, 199, 101},
+        // dx 34, dy 1: the error term reaches exactly 0 after 17 level steps, and that step
+        // goes down, to (179, 102); the pixel left of it stays out of the way.
+        {179, 101, 179, 101, 164, 101, 164, 102},
+        {179, 102, 179, 102, 164, 101, 180, 101},
     };
     for (const ObstacleCase& c : cases) {
         SetUp();
@@ -331,7 +335,7 @@ TEST_F(Enemies, ShotWalkStopsInFrontOfObstacles) {
         pc::bar(c.x0, c.y0, c.x1, c.y1);
         g.enemy_a_x = 200;
         g.enemy_a_y = 99;
-        g.shot_x = 120;
+        g.shot_x = c.target_x;
         g.shot_y = c.target_y;
         game::trace_enemy_shot();
         EXPECT_EQ(g.shot_x, c.end_x) << c.x0 << "," << c.y0;

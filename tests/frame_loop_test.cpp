@@ -25,6 +25,8 @@ class FrameLoop : public ::testing::Test {
     test::TestHost host;
     std::array<uint8_t, 179> under{};
 
+    void TearDown() override { g.depot_under = nullptr; }  // the buffer goes with the fixture
+
     void SetUp() override {
         host = test::TestHost{};
         test::fresh_machine(host);

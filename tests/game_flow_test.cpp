@@ -59,9 +59,14 @@ class TempDir {
 class WatchHost : public test::TestHost {
   public:
     std::function<void()> on_wait_key;
+    std::function<void(uint16_t)> on_speaker;
     void wait_key() override {
         if (on_wait_key) on_wait_key();
         TestHost::wait_key();
+    }
+    void speaker(int64_t t_us, uint16_t hz, uint16_t divisor) override {
+        if (on_speaker) on_speaker(hz);
+        TestHost::speaker(t_us, hz, divisor);
     }
 };
 
@@ -402,6 +407,13 @@ TEST_F(Flow, FlyOutStopsAtX237WithFallingTones) {
         EXPECT_EQ(collapsed(host.frequencies()), c.tones);
         EXPECT_TRUE(picture_at(236, 101, game::img_ship));
     }
+    // Each half-step lasts 8 ms of game time; a tone asked for again keeps sounding.
+    using Tone = std::pair<uint16_t, int64_t>;
+    ship_at(221, 101);
+    host.tones.clear();
+    game::fly_out();
+    EXPECT_EQ(tone_lengths(host),
+              (std::vector<Tone>{{600, 8}, {800, 8}, {760, 16}, {720, 16}, {680, 16}, {640, 0}}));
 }
 
 TEST_F(Flow, ALongFlyOutEndsInSilence) {
@@ -444,6 +456,36 @@ TEST_F(Flow, FlyOutFollowsTheTerrainAhead) {
         EXPECT_EQ(g.ship_y, c.end_y);
         EXPECT_EQ(g.ship_old_y, c.end_y);
         EXPECT_TRUE(picture_at(236, c.end_y, game::img_ship));
+    }
+}
+
+TEST_F(Flow, FlyOutSinksOnlyWithRockOnAllFourTestRowsAbove) {
+    // Rock down to row 100 blocks the nose at row 100 only, with one free row above at
+    // 100 + hole: one row down frees the nose unless the hole is one of the rows tested above.
+    for (int hole = -13; hole <= -3; ++hole) {
+        SCOPED_TRACE(hole);
+        ship_at(221, 100);
+        rock_rows(20, 100);
+        for (int x = 80; x <= 255; ++x) pc::write_pixel(x, 100 + hole, 0);
+        int16_t y_first_step = -1;
+        host.on_speaker = [&](uint16_t hz) {
+            if (hz == 800) y_first_step = g.ship_y;
+        };
+        game::fly_out();
+        host.on_speaker = nullptr;
+        bool tested_row = hole == -4 || hole == -7 || hole == -9 || hole == -12;
+        EXPECT_EQ(y_first_step, tested_row ? 99 : 101);
+    }
+}
+
+TEST_F(Flow, FlyOutLooksOnlyAtTheColumnJustAheadOfTheNose) {
+    // One column of rock: the first step (x 225) looks at x 242, the later ones miss it.
+    for (int column : {241, 242, 243}) {
+        SCOPED_TRACE(column);
+        ship_at(221, 98);
+        for (int y = 100; y <= 172; ++y) pc::write_pixel(column, y, 1);
+        game::fly_out();
+        EXPECT_EQ(g.ship_y, column == 242 ? 96 : 98);
     }
 }
 

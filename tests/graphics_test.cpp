@@ -164,6 +164,14 @@ TEST(Bar, ClipsToTheScreen) {
     EXPECT_EQ(pc::getpixel(315, 199), 0);
 }
 
+TEST(Bar, EmptyFillPaintsTheBackground) {
+    open_mode2();
+    pc::bar(0, 0, 9, 9);
+    pc::setfillstyle(0, 2);
+    pc::bar(2, 2, 9, 9);
+    EXPECT_EQ(lit().size(), 100u - 64u);
+}
+
 // A w x h image record whose pixel (c, r) is pixel(c, r).
 template <typename F>
 std::vector<uint8_t> make_image(int w, int h, F pixel) {

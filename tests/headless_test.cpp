@@ -328,12 +328,14 @@ TEST_F(Run, TitleWaitsForAKeyAndTheScriptEnds) {
 }
 
 TEST_F(Run, SameCommandSameFilesAndTheSeedMatters) {
-    const std::vector<std::string> files = {"t.jsonl", "s.bin", "s.log", "b.bin", "f100.png"};
+    const std::vector<std::string> files = {"t.jsonl", "s.bin",    "s.log",
+                                            "b.bin",   "f100.png", "s.wav"};
     auto args = [](const char* seed) {
-        return std::vector<std::string>{
-            "--headless", "--seed",      seed,      "--keys",        "x 9 x",       "--max-frames",
-            "300",        "--trace",     "t.jsonl", "--dump-screen", "s.bin",       "--sound-log",
-            "s.log",      "--dump-bios", "b.bin",   "--shot",        "100:f100.png"};
+        return std::vector<std::string>{"--headless",   "--seed",        seed,    "--keys",
+                                        "x 9 x",        "--max-frames",  "300",   "--trace",
+                                        "t.jsonl",      "--dump-screen", "s.bin", "--sound-log",
+                                        "s.log",        "--dump-bios",   "b.bin", "--shot",
+                                        "100:f100.png", "--wav",         "s.wav"};
     };
     fs::path a = dir("a"), b = dir("b"), c = dir("c");
     ASSERT_EQ(run(a, args("7")).status, 0);
@@ -349,6 +351,34 @@ TEST_F(Run, SameCommandSameFilesAndTheSeedMatters) {
     for (size_t i = 0; i < trace.size(); ++i)
         ASSERT_EQ(trace[i].rfind("{\"frame\":" + std::to_string(i + 1) + ",", 0), 0u) << i;
     EXPECT_EQ(fs::file_size(a / "s.bin"), 16384u);
+}
+
+uint32_t le(const std::string& s, size_t at, int bytes) {
+    uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(s[at + i]);
+    return v;
+}
+
+TEST_F(Run, WavIs48kMono16BitAndLastsPastTheLastTone) {
+    fs::path d = dir("wav");
+    ASSERT_EQ(run(d, {"--headless", "--seed", "7", "--keys", "x 9 x", "--max-frames", "120",
+                      "--wav", "s.wav", "--sound-log", "s.log"})
+                  .status,
+              0);
+    std::string wav = slurp(d / "s.wav");
+    ASSERT_GE(wav.size(), 44u);
+    EXPECT_EQ(wav.substr(0, 4), "RIFF");
+    EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");
+    EXPECT_EQ(le(wav, 22, 2), 1u);  // mono
+    EXPECT_EQ(le(wav, 24, 4), 48000u);
+    EXPECT_EQ(le(wav, 34, 2), 16u);
+    auto log = lines_of(slurp(d / "s.log"));
+    ASSERT_FALSE(log.empty());
+    double last_ms = std::stod(log.back());
+    EXPECT_GE(static_cast<double>(wav.size() - 44) / 2, last_ms * 48);
+    bool sounds = false;
+    for (size_t i = 44; i + 1 < wav.size() && !sounds; i += 2) sounds = le(wav, i, 2) != 0;
+    EXPECT_TRUE(sounds);
 }
 
 // The integer value of "name":N in a trace line.

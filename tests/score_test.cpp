@@ -165,6 +165,8 @@ TEST_F(Score, DrawLivesFillsFromTheTopAndNeverBlanks) {
                 EXPECT_EQ(pc::read_pixel(33, 20 + 10 * i), 1) << c.lives << " place " << i;
         }
         EXPECT_EQ(g.lives, c.lives);
+        for (int y = 80; y < 110; ++y)
+            for (int x = 32; x < 48; ++x) ASSERT_EQ(pc::read_pixel(x, y), 0) << "below the column";
     }
 }
 

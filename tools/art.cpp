@@ -18,7 +18,7 @@ void big_text(int x, int y, const char* text, int scale, int color) {
         const uint8_t* glyph = pc::font_glyph(static_cast<uint8_t>(*p));
         for (int r = 0; r < 8; ++r)
             for (int c = 0; c < 8; ++c)
-                if (glyph[r] & (0x80 >> c))
+                if ((glyph[r] | glyph[r] >> 1) & (0x80 >> c))  // bold: each stroke widened
                     pc::bar(x + c * scale, y + r * scale, x + c * scale + scale - 1,
                             y + r * scale + scale - 1);
     }

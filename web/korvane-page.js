@@ -18,6 +18,7 @@
   const korvane = {
     frame: 0, state: 'loading', status: null, loadedAt: null, titleAt: null,
     frameTimes: [],
+    trace: [],  // a scripted run's trace lines, as the headless host writes them
     vram() { return vramPtr ? Module.HEAPU8.slice(vramPtr, vramPtr + 16384) : null; },
   };
   window.korvane = korvane;
@@ -140,12 +141,13 @@
         korvane.titleAt = performance.now();
       }
     },
+    trace(line) { if (korvane.trace.length < 200000) korvane.trace.push(line); },
     takeKey() { return keys.length ? keys.shift() : null; },
     audio(samples) { if (audio && audio.post && !muted) audio.post(Int16Array.from(samples)); },
     audioWanted() { return audio && audio.post && !muted && audio.context.state === 'running' ? 1 : 0; },
-    frame(n) {
+    frame(n, gameMs) {
       korvane.frame = n;
-      if (korvane.frameTimes.length < 100000) korvane.frameTimes.push(performance.now());
+      if (korvane.frameTimes.length < 100000) korvane.frameTimes.push([performance.now(), gameMs]);
     },
     yieldToBrowser() {
       return new Promise((resolve) => {
@@ -169,7 +171,13 @@
     },
     waitRestart() {
       return new Promise((resolve) => {
-        restart = () => { restart = null; korvane.frame = 0; korvane.frameTimes = []; resolve(); };
+        restart = () => {
+          restart = null;
+          korvane.frame = 0;
+          korvane.frameTimes = [];
+          korvane.trace = [];
+          resolve();
+        };
       });
     },
   };

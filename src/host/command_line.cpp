@@ -58,14 +58,17 @@ ParseOutcome parse_command_line(int argc, const char* const argv[], Options& opt
 
     app.add_flag("--version", version, "Print the version and end");
     app.add_option("--seed", options.seed, "Seed the random source with N (0..65535)")
-        ->check(CLI::Range(0, 65535));
+        ->type_name("N")
+        ->check(CLI::Range(0, 65535).description(""));
     app.add_option("--adapter", adapter,
                    "What adapter detection reports: vga (default), cga, mcga, ega, ega64, "
-                   "egamono, ibm8514, hercules, att400, pc3270, none");
+                   "egamono, ibm8514, hercules, att400, pc3270, none")
+        ->type_name("NAME");
 
     auto* window = "Window";
     app.add_option("--scale", options.scale, "Window size as a multiple of 320x200 (0: fit)")
-        ->check(CLI::Range(0, 32))
+        ->type_name("N")
+        ->check(CLI::Range(0, 32).description(""))
         ->group(window);
     app.add_flag("--fullscreen", options.fullscreen, "Start in full screen")->group(window);
     app.add_flag("--no-aspect", options.no_aspect, "No 4:3 aspect correction")->group(window);
@@ -73,13 +76,17 @@ ParseOutcome parse_command_line(int argc, const char* const argv[], Options& opt
         ->group(window);
     app.add_flag("--mute", options.mute, "No sound")->group(window);
     app.add_option("--volume", options.volume, "Sound volume in percent (0..100)")
-        ->check(CLI::Range(0, 100))
+        ->type_name("N")
+        ->check(CLI::Range(0, 100).description(""))
         ->group(window);
     app.add_flag("--no-speaker-filter", no_speaker_filter, "The raw square wave, unfiltered")
         ->group(window);
     app.add_option("--record", options.record, "Write a recording of the run to FILE")
+        ->type_name("FILE")
         ->group(window);
-    app.add_option("--replay", options.replay, "Play back the recording in FILE")->group(window);
+    app.add_option("--replay", options.replay, "Play back the recording in FILE")
+        ->type_name("FILE")
+        ->group(window);
 
     auto* headless = "Headless";
     app.add_flag("--headless", options.headless,
@@ -87,12 +94,15 @@ ParseOutcome parse_command_line(int argc, const char* const argv[], Options& opt
         ->group(headless);
     auto* keys_opt =
         app.add_option("--keys", options.keys, "Key script, e.g. \"x 5 x @f10 right @f200 esc n\"")
+            ->type_name("SCRIPT")
             ->group(headless);
     app.add_option("--keys-file", keys_file, "Read the key script from FILE")
+        ->type_name("FILE")
         ->excludes(keys_opt)
         ->group(headless);
     app.add_option("--max-frames", options.max_frames, "End the run after game frame N")
-        ->check(CLI::Range(int64_t{1}, int64_t{LLONG_MAX}))
+        ->type_name("N")
+        ->check(CLI::Range(int64_t{1}, int64_t{LLONG_MAX}).description(""))
         ->group(headless);
     app.add_option("--dump-screen", options.dump_screen,
                    "At the end, the screen: FILE.png picture or FILE.bin video memory")
@@ -110,6 +120,10 @@ ParseOutcome parse_command_line(int argc, const char* const argv[], Options& opt
         ->group(headless);
     app.add_option("--trace", options.trace, "One JSON line of game state per game frame")
         ->group(headless);
+
+    for (const char* file :
+         {"--dump-screen", "--dump-text", "--dump-bios", "--sound-log", "--wav", "--trace"})
+        app.get_option(file)->type_name("FILE");
 
     try {
         app.parse(argc, argv);

@@ -27,9 +27,9 @@ struct Named {
 
 // Positions named by what they show, mapped to their plain character in the rows above.
 constexpr Named kPunctuation[] = {
-    {"Minus", '-'},     {"Equal", '='}, {"BracketLeft", '['}, {"BracketRight", ']'},
-    {"Semicolon", ';'}, {"Quote", '\''}, {"Backquote", '`'},   {"Backslash", '\\'},
-    {"IntlBackslash", '\\'}, {"Comma", ','}, {"Period", '.'},  {"Slash", '/'},
+    {"Minus", '-'},          {"Equal", '='},  {"BracketLeft", '['}, {"BracketRight", ']'},
+    {"Semicolon", ';'},      {"Quote", '\''}, {"Backquote", '`'},   {"Backslash", '\\'},
+    {"IntlBackslash", '\\'}, {"Comma", ','},  {"Period", '.'},      {"Slash", '/'},
 };
 
 struct Special {
@@ -39,16 +39,36 @@ struct Special {
 };
 
 constexpr Special kSpecial[] = {
-    {"Space", ' ', 57},       {"Enter", 13, 28},        {"NumpadEnter", 13, 28},
-    {"Escape", 27, 1},        {"Backspace", 8, 14},     {"Tab", 9, 15},
-    {"ArrowUp", 0, 72},       {"ArrowDown", 0, 80},     {"ArrowLeft", 0, 75},
-    {"ArrowRight", 0, 77},    {"Numpad8", 0, 72},       {"Numpad2", 0, 80},
-    {"Numpad4", 0, 75},       {"Numpad6", 0, 77},       {"Home", 0, 71},
-    {"Numpad7", 0, 71},       {"PageUp", 0, 73},        {"Numpad9", 0, 73},
-    {"End", 0, 79},           {"Numpad1", 0, 79},       {"PageDown", 0, 81},
-    {"Numpad3", 0, 81},       {"Insert", 0, 82},        {"Numpad0", 0, 82},
-    {"Delete", 0, 83},        {"NumpadDecimal", 0, 83}, {"Numpad5", '5', 76},
-    {"NumpadMultiply", '*', 55}, {"NumpadSubtract", '-', 74}, {"NumpadAdd", '+', 78},
+    {"Space", ' ', 57},
+    {"Enter", 13, 28},
+    {"NumpadEnter", 13, 28},
+    {"Escape", 27, 1},
+    {"Backspace", 8, 14},
+    {"Tab", 9, 15},
+    {"ArrowUp", 0, 72},
+    {"ArrowDown", 0, 80},
+    {"ArrowLeft", 0, 75},
+    {"ArrowRight", 0, 77},
+    {"Numpad8", 0, 72},
+    {"Numpad2", 0, 80},
+    {"Numpad4", 0, 75},
+    {"Numpad6", 0, 77},
+    {"Home", 0, 71},
+    {"Numpad7", 0, 71},
+    {"PageUp", 0, 73},
+    {"Numpad9", 0, 73},
+    {"End", 0, 79},
+    {"Numpad1", 0, 79},
+    {"PageDown", 0, 81},
+    {"Numpad3", 0, 81},
+    {"Insert", 0, 82},
+    {"Numpad0", 0, 82},
+    {"Delete", 0, 83},
+    {"NumpadDecimal", 0, 83},
+    {"Numpad5", '5', 76},
+    {"NumpadMultiply", '*', 55},
+    {"NumpadSubtract", '-', 74},
+    {"NumpadAdd", '+', 78},
     {"NumpadDivide", '/', 53},
 };
 

@@ -70,9 +70,7 @@ int main(int argc, char* argv[]) {
     if (!options.headless) {
         int status = run_window(options);
         if (status >= 0) return status;
-#ifndef KORVANE_HAVE_SDL
         std::fprintf(stderr, "korvane: no window host in this build; running headless\n");
-#endif
     }
     return run_headless(options);
 }

@@ -141,8 +141,8 @@ struct SpeakerSynth::Impl {
     Impl(int rate)
         : table(rate),
           samples_per_tick(rate / kPitHz),
-          lowest_audible_divisor(static_cast<uint16_t>(
-              std::ceil(kPitHz / std::min(kCutoffHz, 0.45 * rate)))),
+          lowest_audible_divisor(
+              static_cast<uint16_t>(std::ceil(kPitHz / std::min(kCutoffHz, 0.45 * rate)))),
           high_pass(Biquad::make(true, 120.0, rate)),
           low_pass(Biquad::make(false, 4300.0, rate)),
           dc_r(1.0 - 2.0 * M_PI * 5.0 / rate) {}

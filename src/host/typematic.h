@@ -13,7 +13,7 @@ struct Keystroke {
 };
 
 class Typematic {
-public:
+  public:
     static constexpr int64_t kDelayUs = 500000;
     static constexpr int64_t kPeriodUs = 91743;  // 10.9 a second
 
@@ -25,7 +25,7 @@ public:
     // Repeats that fell due up to t_us.
     std::vector<Keystroke> due(int64_t t_us);
 
-private:
+  private:
     bool held_ = false;
     int key_id_ = 0;
     Keystroke stroke_{};

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "host/dom_keymap.h"
+#include "host/trace.h"
 #include "platform/font8x8.h"
 #include "platform/machine.h"
 #include "platform/services.h"
@@ -24,8 +25,9 @@ EM_JS(int, korvane_js_take_key, (char* code, int size, int* flags), {
 EM_JS(void, korvane_js_audio, (const int16_t* samples, int count),
       { Korvane.audio(HEAP16.subarray(samples >> 1, (samples >> 1) + count)); });
 EM_JS(int, korvane_js_audio_wanted, (), { return Korvane.audioWanted(); });
-EM_JS(void, korvane_js_frame, (double frame), { Korvane.frame(frame); });
+EM_JS(void, korvane_js_frame, (double frame, double game_ms), { Korvane.frame(frame, game_ms); });
 EM_ASYNC_JS(void, korvane_js_yield, (), { await Korvane.yieldToBrowser(); });
+EM_JS(void, korvane_js_trace, (const char* line), { Korvane.trace(UTF8ToString(line)); });
 
 namespace host {
 namespace {
@@ -37,14 +39,20 @@ constexpr int64_t kSpinUs = 3000;           // sleeps shorter than this are spun
 }  // namespace
 
 WebHost::WebHost(std::vector<ScriptKey> script, bool scripted, int64_t max_frames)
-    : script_(std::move(script)), scripted_(scripted), max_frames_(max_frames),
+    : script_(std::move(script)),
+      scripted_(scripted),
+      max_frames_(max_frames),
       synth_(48000, true, 100) {
     last_yield_us_ = real_us();
 }
 
-int64_t WebHost::real_us() const { return static_cast<int64_t>(korvane_js_now_ms() * 1000.0); }
+int64_t WebHost::real_us() const {
+    return static_cast<int64_t>(korvane_js_now_ms() * 1000.0);
+}
 
-int64_t WebHost::now_us() { return scripted_ ? virtual_us_ : real_us(); }
+int64_t WebHost::now_us() {
+    return scripted_ ? virtual_us_ : real_us();
+}
 
 void WebHost::pump() {
     char code[32];
@@ -193,12 +201,17 @@ void WebHost::wait_key() {
     }
 }
 
-void WebHost::speaker(int64_t t_us, uint16_t, uint16_t divisor) { synth_.change(t_us, divisor); }
+void WebHost::speaker(int64_t t_us, uint16_t, uint16_t divisor) {
+    synth_.change(t_us, divisor);
+}
 
 void WebHost::frame_end() {
     ++frames_;
-    korvane_js_frame(static_cast<double>(frames_));
-    if (scripted_) deliver_script();
+    korvane_js_frame(static_cast<double>(frames_), static_cast<double>(pc::machine().deadline_us) / 1000.0);
+    if (scripted_) {
+        korvane_js_trace(trace_line(frames_).c_str());
+        deliver_script();
+    }
     if (max_frames_ >= 0 && frames_ >= max_frames_) {
         present_now();
         throw pc::ProcessExit{0};

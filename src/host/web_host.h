@@ -16,7 +16,7 @@
 namespace host {
 
 class WebHost final : public pc::Host {
-public:
+  public:
     // scripted: keys come from script on a virtual clock; max_frames < 0 runs on.
     WebHost(std::vector<ScriptKey> script, bool scripted, int64_t max_frames);
 
@@ -30,7 +30,7 @@ public:
     // Shows the screen now, whatever the time since the last picture.
     void present_now();
 
-private:
+  private:
     int64_t real_us() const;
     void pump();
     void deliver_script();

@@ -15,7 +15,7 @@
 
 EM_JS(int, korvane_js_param, (const char* name, char* out, int size), {
     const v = new URLSearchParams(location.search).get(UTF8ToString(name));
-    if (v === null) return 0;
+    if (v == null) return 0;
     stringToUTF8(v, out, size);
     return 1;
 });

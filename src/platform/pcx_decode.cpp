@@ -206,12 +206,21 @@ uint8_t pcx_nearest_colour(uint32_t rgb, const uint32_t palette[4]) {
 void pcx_draw(const PcxPicture& picture, int x, int y) {
     uint32_t pal[4];
     for (int i = 0; i < 4; ++i) pal[i] = palette_rgb(i);
+    uint32_t last_rgb = 0;
+    uint8_t last_index = pcx_nearest_colour(0, pal);
     for (int row = 0; row < picture.height; ++row) {
+        if (y + row < 0 || y + row >= kScreenH) continue;
         for (int col = 0; col < picture.width; ++col) {
             uint32_t v = picture.pixels[static_cast<size_t>(row) * picture.width + col];
-            uint8_t index =
-                picture.native ? static_cast<uint8_t>(v & 3) : pcx_nearest_colour(v, pal);
-            write_pixel(x + col, y + row, index);
+            if (picture.native) {
+                write_pixel(x + col, y + row, static_cast<uint8_t>(v & 3));
+                continue;
+            }
+            if (v != last_rgb) {
+                last_rgb = v;
+                last_index = pcx_nearest_colour(v, pal);
+            }
+            write_pixel(x + col, y + row, last_index);
         }
     }
 }

@@ -77,7 +77,8 @@ PcxStatus pcx_decode_file_bytes(std::span<const uint8_t> file, PcxPicture& pictu
 uint8_t pcx_nearest_colour(uint32_t rgb, const uint32_t palette[4]);
 
 // Puts a decoded picture into video memory with its top-left at (x, y), cut at the screen's
-// edges; pictures that are not native go to the nearest colour of the palette in force.
+// edges (the picture is cut to its top-left 320x200 first); pictures that are not native go to
+// the nearest colour of the palette in force.
 void pcx_draw(const PcxPicture& picture, int x, int y);
 
 }  // namespace pc

@@ -69,7 +69,7 @@ void advance_progress() {
 // At most one key a frame: whatever else was typed meanwhile is dropped.
 void read_key() {
     if (pc::kbhit()) g.key = get_key();
-
+    flush_keyboard();
 }
 
 void move_ship() {

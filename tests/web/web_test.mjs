@@ -9,8 +9,9 @@ import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 
-const [webDir, exe] = process.argv.slice(2);
-if (!webDir || !exe) {
+const [webDir, exeArg] = process.argv.slice(2);
+const exe = exeArg && path.resolve(exeArg);
+if (!webDir || !exeArg) {
   console.error('usage: node web_test.mjs BUILD_WEB_DIR KORVANE_EXE');
   process.exit(2);
 }
@@ -83,14 +84,24 @@ try {
   });
   check(Math.abs(css[0] / css[1] - 4 / 3) < 0.01, `the canvas keeps 4:3, got ${css}`);
 
-  // Play at speed 5 and measure the frames' pacing: 1 + 40 ms of delay each.
+  // Play at speed 5 and measure the frames' pacing: how much longer each frame took than the
+  // game's own delays in it (1 + 40 ms, more in frames with sound effects).
   await page.keyboard.press('5');
   await page.waitForTimeout(400);
   await page.keyboard.press('x');
-  await page.waitForFunction(() => window.korvane.frame >= 520, null, { timeout: 60000 });
+  // A game without steering ends within a few hundred frames: answer the play-again and
+  // speed questions again until 500 frames are in (these keys do nothing during play).
+  const deadline = Date.now() + 90000;
+  while (Date.now() < deadline && (await page.evaluate(() => window.korvane.frameTimes.length)) < 520) {
+    await page.waitForTimeout(1500);
+    for (const k of ['y', '5', 'x']) { await page.keyboard.press(k); await page.waitForTimeout(350); }
+  }
   const times = await page.evaluate(() => window.korvane.frameTimes.slice(10, 511));
+  check(times.length === 501, `500 frames of play measured, got ${times.length - 1}`);
   const late = [];
-  for (let i = 1; i < times.length; i++) late.push(times[i] - times[i - 1] - 41);
+  for (let i = 1; i < times.length; i++) {
+    late.push((times[i][0] - times[i - 1][0]) - (times[i][1] - times[i - 1][1]));
+  }
   late.sort((a, b) => a - b);
   const mean = late.reduce((a, b) => a + b, 0) / late.length;
   const p99 = late[Math.floor(late.length * 0.99)];
@@ -110,8 +121,14 @@ try {
   fs.copyFileSync(path.join(webDir, 'korvane.ttl'), path.join(dir, 'korvane.ttl'));
   fs.copyFileSync(path.join(webDir, 'korvane.win'), path.join(dir, 'korvane.win'));
   execFileSync(exe, ['--headless', '--seed', String(seed), '--keys', script, '--max-frames', String(frames),
-                     '--dump-screen', 'native.bin'], { cwd: dir, stdio: 'pipe' });
+                     '--dump-screen', 'native.bin', '--trace', 'native.jsonl'], { cwd: dir, stdio: 'pipe' });
   const nativeVram = fs.readFileSync(path.join(dir, 'native.bin'));
+  const nativeTrace = fs.readFileSync(path.join(dir, 'native.jsonl'), 'utf8').split('\n').filter((l) => l);
+  const webTrace = await scripted.evaluate(() => window.korvane.trace);
+  const firstDiff = nativeTrace.findIndex((l, i) => l !== webTrace[i]);
+  check(webTrace.length === nativeTrace.length && firstDiff < 0,
+        `scripted run: the same trace as the native run (first difference at frame ${firstDiff + 1}: ` +
+        `${webTrace[firstDiff]} vs ${nativeTrace[firstDiff]})`);
   check(status[0] === frames && status[1] === 0, `scripted run stops at frame ${frames}, got ${status}`);
   check(webVram.length === 16384 && webVram.equals(nativeVram),
         'scripted run: video memory identical to the native headless run');

@@ -1,0 +1,56 @@
+// Real-time waiting for the window host: an absolute sleep on the monotonic clock to shortly
+// before the moment, then a short spin, so delay() is exact without burning a core. The spin
+// margin follows how late the system's sleeps have recently woken. Used by the window host's
+// wait_until and by bench/pacing_bench.cpp.
+#pragma once
+#include <cstdint>
+
+namespace host {
+
+// Microseconds on the monotonic clock.
+int64_t monotonic_us();
+
+// CPU time this process has used, in microseconds (for the pacing benchmark).
+int64_t process_cpu_us();
+
+// The real time a host runs on. The window host takes one so that tests can hand it a virtual
+// clock; RealClock below is the monotonic clock with the pacer.
+class HostClock {
+  public:
+    virtual ~HostClock() = default;
+    virtual int64_t now_us() = 0;
+    // Returns at t_us, exactly (sleep, then spin).
+    virtual void sleep_until(int64_t t_us) = 0;
+    // Returns at about t_us, never much before: a nap between two looks at the events.
+    virtual void nap_until(int64_t t_us) = 0;
+};
+
+class Pacer {
+  public:
+    Pacer();
+
+    // Returns at monotonic time t_us or very soon after; at once when t_us has passed.
+    void sleep_until(int64_t t_us);
+
+    // Sleeps, without the spin, until about t_us (may wake a little late): for waking up to
+    // pump events in the middle of a long wait, where exactness does not matter.
+    void nap_until(int64_t t_us);
+
+    int64_t spin_margin_us() const { return margin_us_; }
+
+  private:
+    void absolute_sleep(int64_t t_us);
+    int64_t margin_us_;
+};
+
+class RealClock final : public HostClock {
+  public:
+    int64_t now_us() override { return monotonic_us(); }
+    void sleep_until(int64_t t_us) override { pacer_.sleep_until(t_us); }
+    void nap_until(int64_t t_us) override { pacer_.nap_until(t_us); }
+
+  private:
+    Pacer pacer_;
+};
+
+}  // namespace host

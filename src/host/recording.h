@@ -1,0 +1,102 @@
+// Recordings of a run: the seed, the adapter, and every key with the exact point in the
+// program's sequence of keyboard polls and waits (the Host calls poll, wait_until and
+// wait_key, counted from 1) at which it entered the type-ahead buffer. Played back at the same
+// points, a recording gives the same game, frame for frame, in the window or headless.
+// Made by main for --record and --replay, wrapped around whichever host runs the game.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+#include "platform/machine.h"
+
+namespace host {
+
+struct RecordedKey {
+    int64_t call;  // the poll or wait during which the key came, from 1
+    uint8_t character;
+    uint8_t scan;
+};
+
+struct Recording {
+    int32_t seed = 0;  // 0..65535
+    pc::Adapter adapter = pc::Adapter::vga;
+    std::vector<RecordedKey> keys;  // in call order
+    int64_t calls = 0;              // polls and waits of the whole run
+};
+
+// Reads a recording. False, with a message naming the file (and the line), when the file
+// cannot be read, is not a recording, is of another version or is damaged.
+bool load_recording(const std::string& path, Recording& out, std::string& error);
+
+// The text of a recording (what --record writes).
+std::string recording_text(const Recording& r);
+// Parses recording_text; name is for the messages.
+bool parse_recording(const std::string& text, const std::string& name, Recording& out,
+                     std::string& error);
+
+// Counts the inner host's polls and waits and notes the keys it delivers in each.
+class RecordingHost final : public pc::Host {
+  public:
+    RecordingHost(pc::Host& inner, int32_t seed, pc::Adapter adapter);
+    ~RecordingHost() override;
+
+    // Before the game: makes sure the file can be written.
+    bool open(const std::string& path, std::string& error);
+    // After the game: writes the recording. False with a message when it cannot.
+    bool finish(std::string& error);
+    const Recording& recording() const { return rec_; }
+
+    int64_t now_us() override { return inner_.now_us(); }
+    void wait_until(int64_t t_us) override;
+    void poll() override;
+    void wait_key() override;
+    void speaker(int64_t t_us, uint16_t hz, uint16_t divisor) override {
+        inner_.speaker(t_us, hz, divisor);
+    }
+    void frame_end() override { inner_.frame_end(); }
+
+  private:
+    template <class Call>
+    void counted(Call call);
+
+    pc::Host& inner_;
+    Recording rec_;
+    std::string path_;
+    std::FILE* file_ = nullptr;
+};
+
+// Feeds a recording's keys back at their points. The inner host keeps the clock, the screen
+// and the sound; keys it delivers itself are taken back out until the recording is used up,
+// after which it has the keyboard again (the player plays on, a headless run ends).
+class ReplayHost final : public pc::Host {
+  public:
+    ReplayHost(pc::Host& inner, Recording recording);
+
+    int64_t now_us() override { return inner_.now_us(); }
+    void wait_until(int64_t t_us) override;
+    void poll() override;
+    // Throws pc::ProcessExit{2} (with a message) when the game waits for a key at a point
+    // where the recording has none: the recording does not belong to this game.
+    void wait_key() override;
+    void speaker(int64_t t_us, uint16_t hz, uint16_t divisor) override {
+        inner_.speaker(t_us, hz, divisor);
+    }
+    void frame_end() override { inner_.frame_end(); }
+
+    bool used_up() const { return next_ >= rec_.keys.size(); }
+
+  private:
+    template <class Call>
+    void replayed(Call call);
+    void deliver();
+
+    pc::Host& inner_;
+    Recording rec_;
+    size_t next_ = 0;
+    int64_t calls_ = 0;
+};
+
+}  // namespace host

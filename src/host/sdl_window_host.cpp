@@ -1,0 +1,439 @@
+#include "host/sdl_window_host.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "host/sdl_audio.h"
+#include "host/sdl_keymap.h"
+#include "host/window_host.h"
+#include "platform/machine.h"
+#include "platform/services.h"
+
+namespace host {
+
+namespace {
+
+constexpr char kTitle[] = "Korvane";
+constexpr char kPausedTitle[] = "Korvane (paused)";
+constexpr int64_t kPumpUs = 4000;     // the longest a wait goes without looking at events
+constexpr int64_t kPollPumpUs = 500;  // kbhit looks at the events at most this often
+constexpr int64_t kOverdueUs = 8000;  // a changed picture is shown by now even if it costs
+constexpr int64_t kPresentSlackUs = 300;
+constexpr int kShotW = 1600, kShotH = 1200;
+
+// Ids of the things that can hold a key down, for the typematic repeat.
+constexpr int kStickId = 0x10000;
+constexpr int kButtonId = 0x20000;
+
+constexpr Keystroke kArrows[4] = {{0, 72}, {0, 80}, {0, 75}, {0, 77}};  // up down left right
+
+}  // namespace
+
+std::unique_ptr<pc::Host> make_window_host(const Options& options, std::string& error) {
+    return SdlWindowHost::open(options, error);
+}
+
+std::unique_ptr<SdlWindowHost> SdlWindowHost::open(const Options& options, std::string& error,
+                                                   std::unique_ptr<HostClock> clock) {
+    if (!clock) clock = std::make_unique<RealClock>();
+    std::unique_ptr<SdlWindowHost> h(new SdlWindowHost(options, std::move(clock)));
+    if (!h->create(error)) return nullptr;
+    return h;
+}
+
+SdlWindowHost::SdlWindowHost(const Options& options, std::unique_ptr<HostClock> clock)
+    : options_(options), clock_(std::move(clock)) {}
+
+bool SdlWindowHost::create(std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return false;
+    }
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);  // no controllers is fine
+
+    int lw = pc::kScreenW, lh = options_.no_aspect ? 200 : 240;
+    int scale = options_.scale;
+    if (scale <= 0) {
+        SDL_Rect usable;
+        scale = 3;
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+            scale = std::max(1, std::min(usable.w * 9 / 10 / lw, usable.h * 9 / 10 / lh));
+    }
+    scale = std::clamp(scale, 1, 16);
+    Uint32 flags = SDL_WINDOW_RESIZABLE;
+    if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, lw * scale,
+                               lh * scale, flags);
+    if (!window_) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window_, pc::kScreenW, 200);
+    // No vsync: a present must never hold up the game's delays; presents are paced here.
+    renderer_ =
+        SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) {
+        error = std::string("cannot draw in the window: ") + SDL_GetError();
+        return false;
+    }
+    SDL_DisplayMode mode;
+    int display = SDL_GetWindowDisplayIndex(window_);
+    if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate > 0)
+        refresh_us_ = 1000000 / mode.refresh_rate;
+    SDL_StopTextInput();
+
+    if (!options_.mute) {
+        std::string why;
+        audio_ = SdlAudio::open(options_.speaker_filter, options_.volume, why);
+        if (!audio_) std::fprintf(stderr, "korvane: no sound: %s\n", why.c_str());
+    }
+    origin_us_ = clock_->now_us();
+    return true;
+}
+
+SdlWindowHost::~SdlWindowHost() {
+    audio_.reset();
+    for (SDL_GameController* c : controllers_) SDL_GameControllerClose(c);
+    if (scaled_tex_) SDL_DestroyTexture(scaled_tex_);
+    if (frame_tex_) SDL_DestroyTexture(frame_tex_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+int64_t SdlWindowHost::now_us() {
+    int64_t real = clock_->now_us();
+    int64_t paused = paused_us_ + (this->paused() ? real - pause_began_us_ : 0);
+    return real - origin_us_ - paused;
+}
+
+void SdlWindowHost::wait_until(int64_t t_us) {
+    for (;;) {
+        pump();
+        if (paused()) {
+            present_if_due(-1);
+            clock_->nap_until(clock_->now_us() + kPumpUs);
+            continue;
+        }
+        int64_t now = now_us();
+        feed_audio(std::min(now, pc::machine().deadline_us));
+        if (now >= t_us) return;
+        present_if_due(t_us - now);
+        int64_t real = clock_->now_us();
+        int64_t real_t = t_us + origin_us_ + paused_us_;
+        if (real >= real_t) return;
+        int64_t wake = real + kPumpUs;
+        if (change_seen_us_ >= 0)  // a picture waits for the next display refresh
+            wake = std::clamp(last_present_us_ + refresh_us_, real + 200, wake);
+        if (real_t <= wake) {
+            clock_->sleep_until(real_t);
+            return;
+        }
+        clock_->nap_until(wake);
+    }
+}
+
+void SdlWindowHost::poll() {
+    if (last_pump_us_ >= 0 && clock_->now_us() - last_pump_us_ < kPollPumpUs) return;
+    pump();
+    if (!paused()) feed_audio(std::min(now_us(), pc::machine().deadline_us));
+    present_if_due(0);  // only an overdue picture: the next delay has the time for it
+}
+
+void SdlWindowHost::wait_key() {
+    for (;;) {
+        pump();
+        if (pc::keys_waiting() > 0) return;
+        // The game's clock restarts from here when the key comes, so the wave runs on to now.
+        if (!paused()) feed_audio(now_us());
+        present_if_due(-1);
+        clock_->nap_until(clock_->now_us() + kPumpUs);
+    }
+}
+
+void SdlWindowHost::speaker(int64_t t_us, uint16_t hz, uint16_t divisor) {
+    (void)hz;
+    if (audio_) audio_->change(t_us, divisor);
+}
+
+void SdlWindowHost::feed_audio(int64_t until_us) {
+    if (audio_) audio_->fill(until_us);
+}
+
+void SdlWindowHost::pump() {
+    last_pump_us_ = clock_->now_us();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(e);
+    if (!paused())
+        for (const Keystroke& k : typematic_.due(now_us())) pc::push_key(k.character, k.scan);
+}
+
+void SdlWindowHost::handle(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT:
+            throw pc::ProcessExit{0};
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
+                    throw pc::ProcessExit{0};
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    set_paused(true, key_pause_);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    set_paused(false, key_pause_);
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    must_present_ = true;
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_KEYDOWN:
+            key_down(e.key);
+            break;
+        case SDL_KEYUP:
+            release(e.key.keysym.scancode);
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+            if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which))
+                controllers_.push_back(c);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            for (auto it = controllers_.begin(); it != controllers_.end(); ++it) {
+                SDL_Joystick* j = SDL_GameControllerGetJoystick(*it);
+                if (j && SDL_JoystickInstanceID(j) == e.cdevice.which) {
+                    SDL_GameControllerClose(*it);
+                    controllers_.erase(it);
+                    break;
+                }
+            }
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+            if (paused()) break;
+            if (auto k = controller_key(static_cast<SDL_GameControllerButton>(e.cbutton.button)))
+                press(kButtonId + e.cbutton.button, *k);
+            break;
+        case SDL_CONTROLLERBUTTONUP:
+            release(kButtonId + e.cbutton.button);
+            break;
+        case SDL_CONTROLLERAXISMOTION:
+            axis(e.caxis);
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlWindowHost::key_down(const SDL_KeyboardEvent& k) {
+    if (k.repeat) return;  // the PC keyboard's own repeat is emulated instead
+    SDL_Scancode code = k.keysym.scancode;
+    uint16_t mod = k.keysym.mod;
+    // The window's own keys never reach the game.
+    if ((code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) && (mod & KMOD_ALT)) {
+        toggle_fullscreen();
+        return;
+    }
+    if (code == SDL_SCANCODE_F11) {
+        toggle_fullscreen();
+        return;
+    }
+    if (code == SDL_SCANCODE_F12) {
+        screenshot();
+        return;
+    }
+    if (code == SDL_SCANCODE_PAUSE) {
+        set_paused(focus_pause_, !key_pause_);
+        return;
+    }
+    if (paused()) return;
+    if (auto stroke = sdl_key(code, mod)) press(code, *stroke);
+}
+
+void SdlWindowHost::press(int id, Keystroke stroke) {
+    pc::push_key(stroke.character, stroke.scan);
+    typematic_.press(id, stroke, now_us());
+}
+
+void SdlWindowHost::release(int id) {
+    typematic_.release(id);
+}
+
+void SdlWindowHost::axis(const SDL_ControllerAxisEvent& a) {
+    constexpr int kOn = 16000, kOff = 8000;  // hysteresis, so a stick at the edge does not chatter
+    int negative, positive;                  // bits of stick_ and indices of kArrows
+    if (a.axis == SDL_CONTROLLER_AXIS_LEFTY) {
+        negative = 0;
+        positive = 1;
+    } else if (a.axis == SDL_CONTROLLER_AXIS_LEFTX) {
+        negative = 2;
+        positive = 3;
+    } else {
+        return;
+    }
+    auto update = [&](int dir, bool beyond_on, bool within_off) {
+        uint8_t bit = static_cast<uint8_t>(1 << dir);
+        if (beyond_on && !(stick_ & bit)) {
+            stick_ |= bit;
+            if (!paused()) press(kStickId + dir, kArrows[dir]);
+        } else if (within_off && (stick_ & bit)) {
+            stick_ &= static_cast<uint8_t>(~bit);
+            release(kStickId + dir);
+        }
+    };
+    update(negative, a.value<-kOn, a.value> - kOff);
+    update(positive, a.value > kOn, a.value < kOff);
+}
+
+void SdlWindowHost::set_paused(bool focus, bool key) {
+    bool was = paused();
+    focus_pause_ = focus;
+    key_pause_ = key;
+    bool is = paused();
+    int64_t real = clock_->now_us();
+    if (!was && is) {
+        pause_began_us_ = real;
+        typematic_.release_all();  // keys let go while away send no key-up to us
+        SDL_SetWindowTitle(window_, kPausedTitle);
+    } else if (was && !is) {
+        paused_us_ += real - pause_began_us_;
+        SDL_SetWindowTitle(window_, kTitle);
+    }
+}
+
+bool SdlWindowHost::fullscreen() const {
+    return SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void SdlWindowHost::toggle_fullscreen() {
+    SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    must_present_ = true;
+}
+
+void SdlWindowHost::screenshot() {
+    std::string name = next_screenshot_name();
+    if (name.empty()) {
+        std::fprintf(stderr, "korvane: no free screenshot name (korvane-0001..9999.png)\n");
+        return;
+    }
+    FrameSource now;
+    std::string error;
+    if (write_frame_png(now.make(), kShotW, kShotH, name, error))
+        std::fprintf(stderr, "korvane: saved %s\n", name.c_str());
+    else
+        std::fprintf(stderr, "korvane: %s\n", error.c_str());
+}
+
+SDL_Rect SdlWindowHost::screen_rect() const {
+    int ww = 0, wh = 0;
+    SDL_GetRendererOutputSize(renderer_, &ww, &wh);
+    int lw = pc::kScreenW, lh = options_.no_aspect ? 200 : 240;
+    int w, h;
+    if (options_.integer_scale && ww >= lw && wh >= lh) {
+        int n = std::min(ww / lw, wh / lh);
+        w = lw * n;
+        h = lh * n;
+    } else {
+        double s = std::min(static_cast<double>(ww) / lw, static_cast<double>(wh) / lh);
+        w = std::max(1, static_cast<int>(std::lround(lw * s)));
+        h = std::max(1, static_cast<int>(std::lround(lh * s)));
+    }
+    return SDL_Rect{(ww - w) / 2, (wh - h) / 2, w, h};
+}
+
+bool SdlWindowHost::ensure_textures(int width, int height) {
+    if (!frame_tex_ || tex_w_ != width || tex_h_ != height) {
+        if (frame_tex_) SDL_DestroyTexture(frame_tex_);
+        frame_tex_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888,
+                                       SDL_TEXTUREACCESS_STREAMING, width, height);
+        if (!frame_tex_) return false;
+        SDL_SetTextureScaleMode(frame_tex_, SDL_ScaleModeNearest);
+        tex_w_ = width;
+        tex_h_ = height;
+    }
+    // Sharp scaling: whole pixels first (nearest), then a smooth last step to the window.
+    SDL_Rect r = screen_rect();
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer_, &info);
+    int max_w = info.max_texture_width > 0 ? info.max_texture_width : 4096;
+    int max_h = info.max_texture_height > 0 ? info.max_texture_height : 4096;
+    int kx = std::clamp((r.w + width - 1) / width, 1, std::max(1, max_w / width));
+    int ky = std::clamp((r.h + height - 1) / height, 1, std::max(1, max_h / height));
+    int sw = width * kx, sh = height * ky;
+    bool whole = r.w == width * kx && r.h == height * ky;  // no smoothing step needed
+    if (whole || !SDL_RenderTargetSupported(renderer_)) {
+        if (scaled_tex_) SDL_DestroyTexture(scaled_tex_);
+        scaled_tex_ = nullptr;
+        scaled_w_ = scaled_h_ = 0;
+        return true;
+    }
+    if (!scaled_tex_ || scaled_w_ != sw || scaled_h_ != sh) {
+        if (scaled_tex_) SDL_DestroyTexture(scaled_tex_);
+        scaled_tex_ =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, sw, sh);
+        if (scaled_tex_) SDL_SetTextureScaleMode(scaled_tex_, SDL_ScaleModeLinear);
+        scaled_w_ = scaled_tex_ ? sw : 0;
+        scaled_h_ = scaled_tex_ ? sh : 0;
+    }
+    return true;
+}
+
+void SdlWindowHost::draw() {
+    const Frame& f = frames_.make();
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    if (!ensure_textures(f.width, f.height)) {
+        SDL_RenderClear(renderer_);
+        return;
+    }
+    SDL_UpdateTexture(frame_tex_, nullptr, f.xrgb.data(), f.width * 4);
+    SDL_Rect r = screen_rect();
+    if (scaled_tex_) {
+        SDL_SetRenderTarget(renderer_, scaled_tex_);
+        SDL_RenderCopy(renderer_, frame_tex_, nullptr, nullptr);
+        SDL_SetRenderTarget(renderer_, nullptr);
+    }
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, scaled_tex_ ? scaled_tex_ : frame_tex_, nullptr, &r);
+}
+
+void SdlWindowHost::present() {
+    int64_t began = clock_->now_us();
+    draw();
+    SDL_RenderPresent(renderer_);
+    int64_t end = clock_->now_us();
+    int64_t cost = end - began;
+    // Up at once, down slowly: a wait must not start a present that will not fit.
+    present_cost_us_ = cost > present_cost_us_ ? cost : (present_cost_us_ * 7 + cost) / 8;
+    last_present_us_ = end;
+    change_seen_us_ = -1;
+    must_present_ = false;
+    ++presents_;
+}
+
+void SdlWindowHost::present_if_due(int64_t time_left_us) {
+    if (!must_present_ && !frames_.changed()) {
+        change_seen_us_ = -1;
+        return;
+    }
+    int64_t real = clock_->now_us();
+    if (change_seen_us_ < 0) change_seen_us_ = real;
+    // Once per display refresh: a picture that stays 16 ms is still always shown.
+    int64_t interval = std::min<int64_t>(refresh_us_, 16000) - 500;
+    if (real - last_present_us_ < interval) return;
+    bool fits = time_left_us < 0 || time_left_us > present_cost_us_ + kPresentSlackUs;
+    if (fits || real - change_seen_us_ >= kOverdueUs) present();
+}
+
+bool SdlWindowHost::read_window(std::vector<uint32_t>& pixels, int& width, int& height) {
+    draw();  // what a present shows; the buffer after a present is not defined
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    pixels.assign(static_cast<size_t>(width) * height, 0);
+    return SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(),
+                                width * 4) == 0;
+}
+
+}  // namespace host

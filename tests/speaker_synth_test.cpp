@@ -1,0 +1,233 @@
+// The synthesised speaker: the pitches the effects ask for, tone lengths to the sample,
+// silence for tones nobody can hear, and a WAV file a player can open.
+#include "host/speaker_synth.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kRate = 48000;
+constexpr int kHalfScale = 16384;
+
+uint16_t divisor_of(uint16_t hz) {
+    return static_cast<uint16_t>(1193181u / hz);
+}
+
+std::vector<int16_t> render_tone(uint16_t hz, int64_t on_us, int64_t off_us, int64_t end_us,
+                                 bool filter) {
+    host::SpeakerSynth synth(kRate, filter, 100);
+    synth.change(on_us, divisor_of(hz));
+    synth.change(off_us, 0);
+    std::vector<int16_t> out;
+    synth.render_until(end_us, out);
+    return out;
+}
+
+// Frequency from rising zero crossings over [from, to), interpolated between samples.
+double measured_hz(const std::vector<int16_t>& s, size_t from, size_t to) {
+    double first = -1, last = -1;
+    int crossings = 0;
+    for (size_t i = from + 1; i < to; ++i) {
+        if (s[i - 1] < 0 && s[i] >= 0) {
+            double at = static_cast<double>(i - 1) + -s[i - 1] / double(s[i] - s[i - 1]);
+            if (first < 0) first = at;
+            last = at;
+            ++crossings;
+        }
+    }
+    if (crossings < 2) return 0.0;
+    return (crossings - 1) * kRate / (last - first);
+}
+
+int peak(const std::vector<int16_t>& s, size_t from, size_t to) {
+    int p = 0;
+    for (size_t i = from; i < std::min(to, s.size()); ++i) p = std::max(p, std::abs(int(s[i])));
+    return p;
+}
+
+// After a tone, only the DC blocker's slow settling may remain: small and of one sign, so
+// no tone rings on.
+bool quiet_from(const std::vector<int16_t>& s, size_t from) {
+    if (peak(s, from, s.size()) > kHalfScale / 30) return false;
+    for (size_t i = from + 1; i < s.size(); ++i)
+        if ((s[i - 1] < 0 && s[i] > 0) || (s[i - 1] > 0 && s[i] < 0)) return false;
+    return true;
+}
+
+TEST(SpeakerSynth, EffectTonesSoundAtTheTimersPitch) {
+    // The laser's 1000 and 800, the enemy shot's 600, the low-fuel click's 2500, the low end.
+    for (uint16_t hz : {1000, 800, 600, 2500, 200, 100, 3000}) {
+        for (bool filter : {true, false}) {
+            SCOPED_TRACE(testing::Message() << hz << " Hz, filter " << filter);
+            auto s = render_tone(hz, 0, 1000000, 1000000, filter);
+            ASSERT_EQ(s.size(), size_t(kRate));
+            double expected = 1193181.0 / divisor_of(hz);
+            EXPECT_NEAR(measured_hz(s, kRate / 10, s.size()), expected, expected * 0.002);
+        }
+    }
+}
+
+TEST(SpeakerSynth, ToneIsAboutHalfOfFullScale) {
+    auto s = render_tone(1000, 0, 500000, 500000, false);
+    int p = peak(s, kRate / 10, s.size());
+    EXPECT_GT(p, kHalfScale * 9 / 10);
+    EXPECT_LT(p, kHalfScale * 12 / 10);
+}
+
+TEST(SpeakerSynth, ToneAboveHearingIsSilent) {
+    // sound(65526) programs divisor 18, a 66 kHz square: heard as nothing, not as an alias.
+    for (uint16_t hz : {65526, 40000, 32768}) {
+        for (bool filter : {true, false}) {
+            SCOPED_TRACE(testing::Message() << hz << " Hz, filter " << filter);
+            auto s = render_tone(hz, 10000, 300000, 400000, filter);
+            EXPECT_LE(peak(s, 0, s.size()), 2);
+        }
+    }
+}
+
+TEST(SpeakerSynth, SweepIntoInaudibleEndsWithoutRinging) {
+    // An effect's running tone that wraps to an inaudible value silences the speaker.
+    host::SpeakerSynth synth(kRate, false, 100);
+    synth.change(0, divisor_of(1000));
+    synth.change(50000, divisor_of(65000));
+    std::vector<int16_t> s;
+    synth.render_until(200000, s);
+    EXPECT_GT(peak(s, kRate * 10 / 1000, kRate * 40 / 1000), kHalfScale * 9 / 10);
+    EXPECT_TRUE(quiet_from(s, kRate * 60 / 1000));
+}
+
+TEST(SpeakerSynth, ToneLastsExactlyItsDelayToTheSample) {
+    struct Case {
+        uint16_t hz;
+        int64_t on_us, off_us;
+    };
+    // 600 Hz for 4 ms stops in the middle of a half cycle; the others in other places.
+    for (Case c : {Case{600, 10000, 14000}, Case{1000, 20000, 45000}, Case{800, 5250, 30250},
+                   Case{2500, 1000, 7000}}) {
+        SCOPED_TRACE(testing::Message() << c.hz << " Hz from " << c.on_us);
+        host::SpeakerSynth synth(kRate, false, 100);
+        synth.change(c.on_us, divisor_of(c.hz));
+        synth.change(c.off_us, 0);
+        std::vector<int16_t> s;
+        synth.render_until(c.off_us + 20000, s);
+        long first = -1, last = -1;
+        for (size_t i = 0; i < s.size(); ++i)
+            if (std::abs(int(s[i])) > kHalfScale / 2) {
+                if (first < 0) first = long(i);
+                last = long(i);
+            }
+        long on = c.on_us * kRate / 1000000 + synth.latency_samples();
+        long off = c.off_us * kRate / 1000000 + synth.latency_samples();
+        EXPECT_NEAR(first, on, 1);
+        EXPECT_NEAR(last + 1, off, 1);
+        // After the stop the speaker is quiet: nothing rings on.
+        EXPECT_TRUE(quiet_from(s, size_t(off + 40)));
+    }
+}
+
+TEST(SpeakerSynth, ChangingThePitchKeepsThePhase) {
+    // A new count waits for the running half cycle to end, so up to that edge the wave is the
+    // same as if nothing had changed; from there on it is not.
+    auto run = [](bool change) {
+        host::SpeakerSynth synth(kRate, false, 100);
+        synth.change(0, divisor_of(100));  // 5 ms half cycles
+        if (change) synth.change(2000, divisor_of(1000));
+        std::vector<int16_t> s;
+        synth.render_until(20000, s);
+        return s;
+    };
+    auto steady = run(false), changed = run(true);
+    size_t edge = 5000 * kRate / 1000000;  // the first edge after the change, at 5 ms
+    ASSERT_EQ(steady.size(), changed.size());
+    EXPECT_TRUE(std::equal(steady.begin(), steady.begin() + long(edge), changed.begin()));
+    EXPECT_FALSE(
+        std::equal(steady.begin() + long(edge), steady.end(), changed.begin() + long(edge)));
+    // ... and from there the new pitch sounds.
+    EXPECT_NEAR(measured_hz(changed, edge + 100, changed.size()), 1193181.0 / divisor_of(1000),
+                2.0);
+}
+
+TEST(SpeakerSynth, RenderingInPiecesGivesTheSameSamples) {
+    // The window host renders a few milliseconds at a time; the headless host all at the end.
+    auto script = [](host::SpeakerSynth& synth) {
+        synth.change(1000, divisor_of(1000));
+        synth.change(26000, divisor_of(800));
+        synth.change(51000, 0);
+        synth.change(52000, divisor_of(2500));
+        synth.change(52000, 0);
+    };
+    host::SpeakerSynth whole(kRate, true, 100), pieces(kRate, true, 100);
+    script(whole);
+    script(pieces);
+    std::vector<int16_t> a, b;
+    whole.render_until(80000, a);
+    for (int64_t t = 0; t <= 80000; t += 1377) pieces.render_until(t, b);
+    pieces.render_until(80000, b);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(pieces.rendered_us(), 80000);
+}
+
+TEST(SpeakerSynth, VolumeScalesAndZeroIsSilent) {
+    auto loud = [](int volume) {
+        host::SpeakerSynth synth(kRate, false, volume);
+        synth.change(0, divisor_of(1000));
+        std::vector<int16_t> s;
+        synth.render_until(100000, s);
+        return peak(s, 0, s.size());
+    };
+    EXPECT_EQ(loud(0), 0);
+    EXPECT_NEAR(loud(50), loud(100) / 2, 2);
+}
+
+TEST(SpeakerSynth, LateChangeSoundsAtOnce) {
+    // A change stamped before what was already rendered must not be lost or reorder time.
+    host::SpeakerSynth synth(kRate, false, 100);
+    std::vector<int16_t> s;
+    synth.render_until(10000, s);
+    synth.change(5000, divisor_of(1000));
+    synth.render_until(30000, s);
+    ASSERT_EQ(s.size(), size_t(30000 * kRate / 1000000));
+    EXPECT_LE(peak(s, 0, 480), 0);
+    EXPECT_GT(peak(s, 480, s.size()), kHalfScale * 9 / 10);
+}
+
+TEST(WriteWav, HeaderAndSamples) {
+    std::string path = testing::TempDir() + "speaker_synth_test.wav";
+    std::vector<int16_t> samples = {0, 1, -1, 32767, -32768};
+    ASSERT_TRUE(host::write_wav(path, samples, 48000));
+    std::ifstream in(path, std::ios::binary);
+    std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_EQ(b.size(), 44u + 10u);
+    auto u32 = [&](int o) {
+        return b[o] | b[o + 1] << 8 | b[o + 2] << 16 | uint32_t(b[o + 3]) << 24;
+    };
+    auto u16 = [&](int o) { return b[o] | b[o + 1] << 8; };
+    EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "RIFF");
+    EXPECT_EQ(u32(4), 36u + 10u);
+    EXPECT_EQ(std::string(b.begin() + 8, b.begin() + 16), "WAVEfmt ");
+    EXPECT_EQ(u16(20), 1);  // PCM
+    EXPECT_EQ(u16(22), 1);  // mono
+    EXPECT_EQ(u32(24), 48000u);
+    EXPECT_EQ(u32(28), 96000u);
+    EXPECT_EQ(u16(34), 16);
+    EXPECT_EQ(std::string(b.begin() + 36, b.begin() + 40), "data");
+    EXPECT_EQ(u32(40), 10u);
+    EXPECT_EQ(int16_t(u16(44 + 6)), 32767);
+    EXPECT_EQ(int16_t(u16(44 + 8)), -32768);
+    EXPECT_EQ(int16_t(u16(44 + 4)), -1);
+    std::remove(path.c_str());
+}
+
+TEST(WriteWav, UnwritablePathFails) {
+    EXPECT_FALSE(host::write_wav("/nonexistent-dir/x.wav", {1, 2}, 48000));
+}
+
+}  // namespace
