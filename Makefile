@@ -39,6 +39,15 @@ test-fast: build
 
 bench: build
 	./$(BUILD)/korvane_bench
+	sh bench/throughput.sh ./$(BUILD)/korvane
+
+# A million frames of random play under ASan + UBSan, every game recorded and played back.
+soak: deps
+	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON -DKORVANE_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cd $(ASAN_BUILD) && KORVANE_SOAK_FRAMES=1000000 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ./korvane_tests --gtest_filter='Soak.*'
 
 # The browser build: game and platform unchanged, the web host, the page and the pictures.
 web: build

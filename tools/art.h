@@ -15,7 +15,7 @@ void title_text(int x, int y, const char* text, int scale, int face, int shadow,
 void scaled_image(const uint8_t* image, int x, int y, int scale);
 // Rock in colour 1 from the top of the band down to the ceiling line, and from the floor line to
 // the band's bottom, column by column between left and right, as the game draws its cave.
-// ceiling(x) and floor(x) give the lines; seed picks the jags.
+// ceiling(x) and floor(x) give the lines.
 void cave(int left, int right, int top, int bottom, int (*ceiling)(int), int (*floor)(int));
 // A small deterministic jitter 0..range-1 for column x.
 int jag(int x, int range);

@@ -3,14 +3,20 @@
 #include <cstdio>
 #include <ctime>
 #include <exception>
+#include <memory>
 #include <string>
 
 #include "flow/startup.h"
 #include "host/command_line.h"
 #include "host/headless_host.h"
 #include "host/options.h"
+#include "host/recording.h"
+#include "host/terminal_keys.h"
 #include "platform/machine.h"
 #include "platform/services.h"
+#ifdef KORVANE_HAVE_SDL
+#include "host/window_host.h"
+#endif
 
 namespace {
 
@@ -31,23 +37,35 @@ int run_game(pc::Host& host) {
     return status;
 }
 
-int run_headless(const host::Options& options) {
+int run_headless(const host::Options& options, const host::Recording* replay, int32_t seed) {
     host::HeadlessHost headless(options);
     std::string error;
     if (!headless.open_outputs(error)) {
         std::fprintf(stderr, "korvane: %s\n", error.c_str());
         return 3;
     }
-    // --record/--replay decorators wrap the host here, before the game runs.
-    int status = run_game(headless);
+    int status = host::run_recorded(options, replay, seed, headless, run_game);
     return headless.finish(status);
 }
 
 // The window host, when this build has one, plugs in here: it runs the game through
 // run_game() and returns the status, or returns -1 when no window can be opened.
-int run_window(const host::Options& options) {
-    (void)options;
+int run_window(const host::Options& options, const host::Recording* replay, int32_t seed) {
+#ifdef KORVANE_HAVE_SDL
+    std::string error;
+    std::unique_ptr<pc::Host> window = host::make_window_host(options, error);
+    if (!window) {
+        std::fprintf(stderr, "korvane: %s; running headless\n", error.c_str());
+        return -1;
+    }
+    int status = host::run_recorded(options, replay, seed, *window, run_game);
+    window.reset();
+    host::type_into_terminal(host::leftover_keys_text());
+    return status;
+#else
+    (void)options, (void)replay, (void)seed;
     return -1;
+#endif
 }
 
 }  // namespace
@@ -61,6 +79,18 @@ int main(int argc, char* argv[]) {
         return parsed.status;
     }
 
+    host::Recording replay;
+    if (!options.replay.empty()) {
+        std::string error;
+        if (!host::load_recording(options.replay, replay, error)) {
+            std::fprintf(stderr, "korvane: %s\n", error.c_str());
+            return 2;
+        }
+        options.adapter = replay.adapter;
+        options.seed = replay.seed;
+    }
+    const host::Recording* replaying = options.replay.empty() ? nullptr : &replay;
+
     pc::reset_machine(options.adapter);
     pc::set_data_dirs(host::default_data_dirs(host::executable_dir(argv[0])));
     int32_t seed =
@@ -68,9 +98,11 @@ int main(int argc, char* argv[]) {
     pc::set_seed_override(seed);
 
     if (!options.headless) {
-        int status = run_window(options);
+        int status = run_window(options, replaying, seed);
         if (status >= 0) return status;
+#ifndef KORVANE_HAVE_SDL
         std::fprintf(stderr, "korvane: no window host in this build; running headless\n");
+#endif
     }
-    return run_headless(options);
+    return run_headless(options, replaying, seed);
 }

@@ -10,8 +10,8 @@ namespace host {
 
 namespace {
 
-constexpr int64_t kMinMarginUs = 60;
-constexpr int64_t kMaxMarginUs = 2000;
+constexpr int64_t kMinMarginUs = 50;
+constexpr int64_t kMaxMarginUs = 600;
 
 timespec to_timespec(int64_t us) {
     timespec ts;
@@ -49,17 +49,21 @@ void Pacer::nap_until(int64_t t_us) {
     if (t_us > monotonic_us()) absolute_sleep(t_us);
 }
 
+void Pacer::learn(int64_t late_us) {
+    late_us_[seen_++ % kHistory] = late_us;
+    if (seen_ % 16 != 0) return;
+    int n = std::min(seen_, kHistory);
+    int64_t sorted[kHistory];
+    std::copy(late_us_, late_us_ + n, sorted);
+    std::nth_element(sorted, sorted + n * 95 / 100, sorted + n);
+    margin_us_ = std::clamp(sorted[n * 95 / 100] + 30, kMinMarginUs, kMaxMarginUs);
+}
+
 void Pacer::sleep_until(int64_t t_us) {
     int64_t wake = t_us - margin_us_;
     if (wake > monotonic_us()) {
         absolute_sleep(wake);
-        // How late the sleep woke decides the next margin: up at once, down slowly.
-        int64_t late = monotonic_us() - wake;
-        int64_t want = std::clamp(late * 3 / 2 + 20, kMinMarginUs, kMaxMarginUs);
-        if (want > margin_us_)
-            margin_us_ = want;
-        else
-            margin_us_ -= (margin_us_ - want) / 32;
+        learn(monotonic_us() - wake);
     }
     while (monotonic_us() < t_us) {
 #if defined(__x86_64__) || defined(__i386__)

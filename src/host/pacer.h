@@ -40,6 +40,13 @@ class Pacer {
 
   private:
     void absolute_sleep(int64_t t_us);
+    void learn(int64_t late_us);
+
+    // How late recent sleeps woke; the margin is their 95th percentile, so one preemption of
+    // many milliseconds (which no spin could have saved) does not make every wait a spin.
+    static constexpr int kHistory = 128;
+    int64_t late_us_[kHistory] = {};
+    int seen_ = 0;
     int64_t margin_us_;
 };
 

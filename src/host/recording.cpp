@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "platform/services.h"
@@ -130,7 +131,7 @@ bool parse_recording(const std::string& text, const std::string& name, Recording
         } else if (w[0] == "end") {
             int64_t last = r.keys.empty() ? 0 : r.keys.back().call;
             if (w.size() != 2 || !number(w[1], last, INT64_MAX / 4, a))
-                return bad("the end line gives the number of polls and waits");
+                return bad("the end line gives the number of host calls");
             r.calls = a;
             have_end = true;
         } else {
@@ -218,6 +219,9 @@ void RecordingHost::poll() {
 void RecordingHost::wait_key() {
     counted([&] { inner_.wait_key(); });
 }
+void RecordingHost::frame_end() {
+    counted([&] { inner_.frame_end(); });
+}
 
 // ---- replay
 
@@ -253,6 +257,10 @@ void ReplayHost::poll() {
     replayed([&] { inner_.poll(); });
 }
 
+void ReplayHost::frame_end() {
+    replayed([&] { inner_.frame_end(); });
+}
+
 void ReplayHost::wait_key() {
     if (used_up()) {
         ++calls_;
@@ -262,12 +270,37 @@ void ReplayHost::wait_key() {
     if (rec_.keys[next_].call != calls_ + 1) {
         std::fprintf(stderr,
                      "korvane: replay: the game waits for a key where the recording has none "
-                     "(poll or wait %lld); the recording does not fit this game\n",
+                     "(host call %lld); the recording does not fit this game\n",
                      static_cast<long long>(calls_ + 1));
         throw pc::ProcessExit{2};
     }
     // The key is there at once; the inner host still looks at its window and screen.
     replayed([&] { inner_.poll(); });
+}
+
+// ---- both, around a host
+
+int run_recorded(const Options& options, const Recording* replay, int32_t seed, pc::Host& host,
+                 const std::function<int(pc::Host&)>& run) {
+    pc::Host* h = &host;
+    std::optional<ReplayHost> replaying;
+    if (replay) h = &replaying.emplace(*h, *replay);
+    std::optional<RecordingHost> recording;
+    std::string error;
+    if (!options.record.empty()) {
+        recording.emplace(*h, seed, pc::machine().adapter);
+        if (!recording->open(options.record, error)) {
+            std::fprintf(stderr, "korvane: %s\n", error.c_str());
+            return 3;
+        }
+        h = &*recording;
+    }
+    int status = run(*h);
+    if (recording && !recording->finish(error)) {
+        std::fprintf(stderr, "korvane: %s\n", error.c_str());
+        status = 3;
+    }
+    return status;
 }
 
 }  // namespace host

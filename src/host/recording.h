@@ -1,21 +1,23 @@
 // Recordings of a run: the seed, the adapter, and every key with the exact point in the
-// program's sequence of keyboard polls and waits (the Host calls poll, wait_until and
-// wait_key, counted from 1) at which it entered the type-ahead buffer. Played back at the same
+// program's sequence of keyboard polls and waits (the Host calls poll, wait_until, wait_key and
+// frame_end, counted from 1) at which it entered the type-ahead buffer. Played back at the same
 // points, a recording gives the same game, frame for frame, in the window or headless.
 // Made by main for --record and --replay, wrapped around whichever host runs the game.
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "host/host.h"
+#include "host/options.h"
 #include "platform/machine.h"
 
 namespace host {
 
 struct RecordedKey {
-    int64_t call;  // the poll or wait during which the key came, from 1
+    int64_t call;  // the poll, wait or frame end during which the key came, from 1
     uint8_t character;
     uint8_t scan;
 };
@@ -24,7 +26,7 @@ struct Recording {
     int32_t seed = 0;  // 0..65535
     pc::Adapter adapter = pc::Adapter::vga;
     std::vector<RecordedKey> keys;  // in call order
-    int64_t calls = 0;              // polls and waits of the whole run
+    int64_t calls = 0;              // polls, waits and frame ends of the whole run
 };
 
 // Reads a recording. False, with a message naming the file (and the line), when the file
@@ -37,7 +39,7 @@ std::string recording_text(const Recording& r);
 bool parse_recording(const std::string& text, const std::string& name, Recording& out,
                      std::string& error);
 
-// Counts the inner host's polls and waits and notes the keys it delivers in each.
+// Counts the inner host's polls, waits and frame ends and notes the keys it delivers in each.
 class RecordingHost final : public pc::Host {
   public:
     RecordingHost(pc::Host& inner, int32_t seed, pc::Adapter adapter);
@@ -56,7 +58,7 @@ class RecordingHost final : public pc::Host {
     void speaker(int64_t t_us, uint16_t hz, uint16_t divisor) override {
         inner_.speaker(t_us, hz, divisor);
     }
-    void frame_end() override { inner_.frame_end(); }
+    void frame_end() override;
 
   private:
     template <class Call>
@@ -84,7 +86,7 @@ class ReplayHost final : public pc::Host {
     void speaker(int64_t t_us, uint16_t hz, uint16_t divisor) override {
         inner_.speaker(t_us, hz, divisor);
     }
-    void frame_end() override { inner_.frame_end(); }
+    void frame_end() override;
 
     bool used_up() const { return next_ >= rec_.keys.size(); }
 
@@ -98,5 +100,11 @@ class ReplayHost final : public pc::Host {
     size_t next_ = 0;
     int64_t calls_ = 0;
 };
+
+// Runs the game (main's run) behind host, wrapped in what --replay and --record ask for:
+// replay, when given, feeds its keys; --record writes the run with the seed given. Returns the
+// game's status, or 3 when the recording cannot be written. Called by main for every host.
+int run_recorded(const Options& options, const Recording* replay, int32_t seed, pc::Host& host,
+                 const std::function<int(pc::Host&)>& run);
 
 }  // namespace host

@@ -365,7 +365,9 @@ bool SdlWindowHost::ensure_textures(int width, int height) {
     int ky = std::clamp((r.h + height - 1) / height, 1, std::max(1, max_h / height));
     int sw = width * kx, sh = height * ky;
     bool whole = r.w == width * kx && r.h == height * ky;  // no smoothing step needed
-    if (whole || !SDL_RenderTargetSupported(renderer_)) {
+    // Without a graphics card the smoothing step costs milliseconds a frame: nearest only.
+    bool software = info.flags & SDL_RENDERER_SOFTWARE;
+    if (whole || software || !SDL_RenderTargetSupported(renderer_)) {
         if (scaled_tex_) SDL_DestroyTexture(scaled_tex_);
         scaled_tex_ = nullptr;
         scaled_w_ = scaled_h_ = 0;
@@ -412,6 +414,7 @@ void SdlWindowHost::present() {
     change_seen_us_ = -1;
     must_present_ = false;
     ++presents_;
+    if (observer_) observer_(frames_.frame());
 }
 
 void SdlWindowHost::present_if_due(int64_t time_left_us) {

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +47,10 @@ class SdlWindowHost final : public pc::Host {
     bool paused() const { return focus_pause_ || key_pause_; }
     bool fullscreen() const;
     int64_t presents() const { return presents_; }
+    // Called after every present with the frame shown (tests watch the screens go by).
+    void on_present(std::function<void(const Frame&)> observer) { observer_ = std::move(observer); }
+    const SdlAudio* audio() const { return audio_.get(); }
+    SDL_Window* window() const { return window_; }
 
   private:
     SdlWindowHost(const Options& options, std::unique_ptr<HostClock> clock);
@@ -90,6 +95,7 @@ class SdlWindowHost final : public pc::Host {
     int64_t present_cost_us_ = 500;
     bool must_present_ = true;  // the window was exposed, resized or toggled
     int64_t presents_ = 0;
+    std::function<void(const Frame&)> observer_;
 };
 
 }  // namespace host

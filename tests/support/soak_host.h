@@ -1,6 +1,6 @@
-// An in-process host for long random play: a virtual clock, keys made up from a seeded random
-// source (or played back from an earlier run's journal), and a digest of the whole machine at
-// the end of every frame, so that two runs can be compared frame by frame. Never sleeps.
+// An in-process host for long random play: a virtual clock, keys made up by the soak's player
+// (or none, behind a replay), and a digest of the whole machine at the end of every frame, so
+// that two runs can be compared frame by frame. Never sleeps.
 #pragma once
 #include <cstdint>
 #include <cstring>
@@ -16,19 +16,13 @@
 
 namespace soak {
 
-// Ends a soak run from inside the game: the frame budget is spent, or a replay left its journal.
+// Ends a soak run from inside the game: the frame budget is spent, or a replay asked for more.
 struct RunOver {};
 
-// One key handed to the game: at the end of frame `frame`, or (frame_key false) when the game
-// blocked for the `wait`-th time.
-struct Delivery {
-    bool frame_key = false;
-    int64_t frame = 0;
-    int64_t wait = 0;
+// A key as the PC keyboard gives it.
+struct Key {
     uint8_t character = 0;
     uint8_t scan = 0;
-
-    bool operator==(const Delivery&) const = default;
 };
 
 // Small, fast and the same everywhere (std:: distributions are not).
@@ -64,24 +58,17 @@ inline uint64_t mix(uint64_t h, const void* data, size_t n) {
 
 class SoakHost : public pc::Host {
   public:
-    // Makes keys up: at the prompts and picture screens, and every frame through choose_frame_keys.
-    SoakHost() = default;
-    // Plays back `journal` exactly; a wait for a key that the journal does not have ends the run
-    // (RunOver) and is counted in `diverged`.
-    explicit SoakHost(std::vector<Delivery> script) : replay_(true), script_(std::move(script)) {}
-
-    int64_t frames = 0;
-    int64_t waits = 0;      // blocking waits for a key
-    int64_t max_frames = 0;  // RunOver at the end of this frame
-    std::vector<Delivery> journal;  // every key handed over, in order (record and replay)
-    std::vector<uint64_t> digests;  // one per frame: state, video memory, depot buffer, sound
+    int64_t frames = 0;               // counted over every program run behind this host
+    int64_t max_frames = 0;           // RunOver at the end of this frame
+    std::vector<uint64_t> digests;    // one per frame: state, video memory, depot buffer, sound
     std::vector<std::string> traces;  // one trace line per frame, to show where two runs part
-    bool diverged = false;
 
-    // Record mode only: the key for a blocking wait, and the keys to enter after a frame.
-    std::function<Delivery()> choose_wait_key;
-    std::function<void(std::vector<Delivery>&)> choose_frame_keys;
-    // Runs at the end of every frame, before the digest and before new keys go in.
+    // Where keys come from. Without these (a host behind a replay) the host gives no keys, and
+    // a wait for one ends the run and is counted in `asked`.
+    std::function<Key()> choose_wait_key;
+    std::function<void(std::vector<Key>&)> choose_frame_keys;
+    int64_t asked = 0;
+    // Runs at the end of every frame, after the trace line and before new keys go in.
     std::function<void()> on_frame;
 
     // A loop that waits and waits without a frame or a key: the game hangs.
@@ -99,23 +86,12 @@ class SoakHost : public pc::Host {
     void poll() override {}
     void wait_key() override {
         idle_waits_ = 0;
-        ++waits;
-        Delivery d;
-        if (replay_) {
-            if (cursor_ >= script_.size() || script_[cursor_].frame_key ||
-                script_[cursor_].wait != waits) {
-                diverged = true;
-                throw RunOver{};
-            }
-            d = script_[cursor_++];
-        } else {
-            d = choose_wait_key();
-            d.frame_key = false;
-            d.frame = frames;
-            d.wait = waits;
+        if (!choose_wait_key) {
+            ++asked;
+            throw RunOver{};
         }
-        journal.push_back(d);
-        pc::push_key(d.character, d.scan);
+        Key k = choose_wait_key();
+        pc::push_key(k.character, k.scan);
     }
     void speaker(int64_t t_us, uint16_t hz, uint16_t divisor) override {
         uint64_t change[2] = {static_cast<uint64_t>(t_us), (uint64_t{hz} << 16) | divisor};
@@ -124,26 +100,15 @@ class SoakHost : public pc::Host {
     void frame_end() override {
         idle_waits_ = 0;
         ++frames;
-        if (on_frame) on_frame();
         traces.push_back(host::trace_line(frames));
         digests.push_back(digest(traces.back()));
-        std::vector<Delivery> keys;
-        if (replay_) {
-            while (cursor_ < script_.size() && script_[cursor_].frame_key &&
-                   script_[cursor_].frame == frames)
-                keys.push_back(script_[cursor_++]);
-        } else if (choose_frame_keys) {
-            choose_frame_keys(keys);
-            for (Delivery& d : keys) {
-                d.frame_key = true;
-                d.frame = frames;
-            }
-        }
-        for (const Delivery& d : keys) {
-            journal.push_back(d);
-            pc::push_key(d.character, d.scan);
-        }
+        if (on_frame) on_frame();
         if (frames >= max_frames) throw RunOver{};
+        if (choose_frame_keys) {
+            keys_.clear();
+            choose_frame_keys(keys_);
+            for (Key k : keys_) pc::push_key(k.character, k.scan);
+        }
     }
 
     // Everything a frame leaves behind, in one number.
@@ -156,30 +121,28 @@ class SoakHost : public pc::Host {
         const game::GameState& s = game::g;
         if (s.depot_under) h = mix(h, s.depot_under, 179);
         // What the trace line leaves out.
-        int16_t more[] = {s.fire_threshold, s.cave_gap,     s.cave_shift,    s.bonus_given,
-                          s.frame_delay,    s.ship_old_x,   s.ship_old_y,    s.laser_end_x,
-                          s.shot_x,         s.shot_y,       s.progress_left, s.column_x,
-                          s.loop_count,     s.fill_x,       s.probe_y,       s.fuel_rate};
+        int16_t more[] = {s.fire_threshold, s.cave_gap,   s.cave_shift,    s.bonus_given,
+                          s.frame_delay,    s.ship_old_x, s.ship_old_y,    s.laser_end_x,
+                          s.shot_x,         s.shot_y,     s.progress_left, s.column_x,
+                          s.loop_count,     s.fill_x,     s.probe_y,       s.fuel_rate};
         h = mix(h, more, sizeof more);
         const pc::GraphicsState& gfx = m.gfx;
-        uint64_t tail[6] = {static_cast<uint64_t>(now_),
-                            sound_,
-                            m.rand_state,
-                            (uint64_t{m.speaker_hz} << 32) | (uint64_t{m.mode_control} << 8) |
-                                m.color_select,
-                            (uint64_t{gfx.color} << 48) | (uint64_t{gfx.line_pattern} << 32) |
-                                (static_cast<uint64_t>(static_cast<uint16_t>(gfx.line_style)) << 16) |
-                                static_cast<uint16_t>(gfx.fill_style),
-                            (uint64_t{gfx.fill_color} << 32) |
-                                (static_cast<uint64_t>(static_cast<uint16_t>(gfx.cp_x)) << 16) |
-                                static_cast<uint16_t>(gfx.cp_y)};
+        uint64_t tail[6] = {
+            static_cast<uint64_t>(now_),
+            sound_,
+            m.rand_state,
+            (uint64_t{m.speaker_hz} << 32) | (uint64_t{m.mode_control} << 8) | m.color_select,
+            (uint64_t{gfx.color} << 48) | (uint64_t{gfx.line_pattern} << 32) |
+                (static_cast<uint64_t>(static_cast<uint16_t>(gfx.line_style)) << 16) |
+                static_cast<uint16_t>(gfx.fill_style),
+            (uint64_t{gfx.fill_color} << 32) |
+                (static_cast<uint64_t>(static_cast<uint16_t>(gfx.cp_x)) << 16) |
+                static_cast<uint16_t>(gfx.cp_y)};
         return mix(h, tail, sizeof tail);
     }
 
   private:
-    bool replay_ = false;
-    std::vector<Delivery> script_;
-    size_t cursor_ = 0;
+    std::vector<Key> keys_;
     int64_t now_ = 0;
     int64_t idle_waits_ = 0;
     uint64_t sound_ = 0;

@@ -1,0 +1,266 @@
+// Recordings: the file (what a damaged or foreign one gets), the recording and replaying hosts
+// around a scripted host, and a whole game recorded and replayed through the executable.
+#include "host/recording.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/machine.h"
+#include "platform/services.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// ---- The file -------------------------------------------------------------------------------
+
+const char kGood[] =
+    "korvane-recording 1\n"
+    "seed 4711\n"
+    "adapter 1\n"
+    "key 3 120 45\n"
+    "key 3 53 6\n"
+    "key 90 0 72\n"
+    "end 120\n";
+
+TEST(RecordingFile, ReadsWhatItWrites) {
+    host::Recording r;
+    std::string error;
+    ASSERT_TRUE(host::parse_recording(kGood, "good", r, error)) << error;
+    EXPECT_EQ(r.seed, 4711);
+    EXPECT_EQ(r.adapter, pc::Adapter::cga);
+    ASSERT_EQ(r.keys.size(), 3u);
+    EXPECT_EQ(r.keys[1].call, 3);
+    EXPECT_EQ(r.keys[1].character, '5');
+    EXPECT_EQ(r.keys[1].scan, 6);
+    EXPECT_EQ(r.keys[2].character, 0);
+    EXPECT_EQ(r.keys[2].scan, 72);
+    EXPECT_EQ(r.calls, 120);
+    EXPECT_EQ(host::recording_text(r), kGood);
+}
+
+TEST(RecordingFile, DamagedOrForeignFilesAreRefusedWithAReason) {
+    struct Case {
+        std::string text;
+        const char* says;
+    };
+    const std::string head = "korvane-recording 1\nseed 1\n";
+    const Case cases[] = {
+        {"", "not a korvane recording"},
+        {"P1\n3 2\n", "not a korvane recording"},
+        {"korvane-recording\nseed 1\nend 0\n", "not a korvane recording"},
+        {"korvane-recording 2\nseed 1\nend 0\n", "version 2"},
+        {"korvane-recording 1\nend 0\n", "no seed"},
+        {"korvane-recording 1\nseed 65536\nend 0\n", "line 2"},
+        {"korvane-recording 1\nseed -1\nend 0\n", "seed"},
+        {head + "adapter 77\nend 0\n", "adapter"},
+        {head + "key 5 1 2\nkey 4 1 2\nend 9\n", "out of order"},
+        {head + "key 0 1 2\nend 9\n", "line 3"},
+        {head + "key 5 256 2\nend 9\n", "line 3"},
+        {head + "key 5 1\nend 9\n", "line 3"},
+        {head + "key 5 x 2\nend 9\n", "line 3"},
+        {head + "key 99999999999999999999 1 2\nend 9\n", "line 3"},
+        {head + "key 5 1 2\n", "cut short"},
+        {head + "key 9 1 2\nend 5\n", "line 4"},  // ends before its last key
+        {head + "end 0\nkey 1 1 1\n", "follow the end"},
+        {head + "mouse 1 2\nend 0\n", "unknown line"},
+        {std::string("korvane-recording 1\nseed 1\0\nend 0\n", 33), "line 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        host::Recording r;
+        std::string error;
+        EXPECT_FALSE(host::parse_recording(c.text, "f.rec", r, error));
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+        EXPECT_NE(error.find("f.rec"), std::string::npos) << error;
+    }
+}
+
+// ---- The hosts ------------------------------------------------------------------------------
+
+// A host whose keys come at given calls (counted as the recording counts them).
+class ScriptedHost : public pc::Host {
+  public:
+    std::map<int64_t, std::vector<std::pair<uint8_t, uint8_t>>> keys;
+    int64_t calls = 0;
+    std::string log;  // p w k f: the calls that reached this host
+
+    int64_t now_us() override { return 0; }
+    void wait_until(int64_t) override { call('w'); }
+    void poll() override { call('p'); }
+    void wait_key() override { call('k'); }
+    void speaker(int64_t, uint16_t, uint16_t) override {}
+    void frame_end() override { call('f'); }
+
+  private:
+    void call(char c) {
+        log += c;
+        for (auto [ch, scan] : keys[++calls]) pc::push_key(ch, scan);
+    }
+};
+
+std::string buffer_contents() {
+    std::string out;
+    int head = pc::bios_word(pc::kBiosKbdHead);
+    int tail = pc::bios_word(pc::kBiosKbdTail);
+    while (head != tail) {
+        if (!out.empty()) out += ' ';
+        out += std::to_string(pc::bios_byte(head)) + "/" + std::to_string(pc::bios_byte(head + 1));
+        head = head + 2 >= pc::kBiosKbdBufEnd ? pc::kBiosKbdBufStart : head + 2;
+    }
+    return out;
+}
+
+// Drives a host the way the game does and notes the buffer after each call.
+std::vector<std::string> drive(pc::Host& h, const std::string& calls) {
+    std::vector<std::string> seen;
+    for (char c : calls) {
+        if (c == 'p') h.poll();
+        if (c == 'w') h.wait_until(0);
+        if (c == 'f') h.frame_end();
+        if (c == 'k') {
+            if (pc::keys_waiting() == 0) h.wait_key();
+        }
+        if (c == 'g') {  // the game takes a key
+            pc::getch();
+            continue;
+        }
+        seen.push_back(buffer_contents());
+    }
+    return seen;
+}
+
+TEST(RecordingHosts, ReplayPutsTheSameKeysInAtTheSamePoints) {
+    pc::reset_machine();
+    ScriptedHost live;
+    live.keys[2] = {{'x', 45}};
+    live.keys[4] = {{0, 72}, {' ', 57}};  // two in one frame end
+    live.keys[6] = {{'5', 6}};
+    const std::string calls = "pwwfpggggkgpw";
+    host::RecordingHost recorder(live, 99, pc::Adapter::vga);
+    std::vector<std::string> recorded = drive(recorder, calls);
+    const host::Recording& r = recorder.recording();
+    ASSERT_EQ(r.keys.size(), 4u);
+    EXPECT_EQ(r.keys[0].call, 2);
+    EXPECT_EQ(r.keys[1].call, 4);
+    EXPECT_EQ(r.keys[2].call, 4);
+    EXPECT_EQ(r.keys[3].call, 6);
+    EXPECT_EQ(r.calls, 8);
+    EXPECT_EQ(r.seed, 99);
+
+    // A host with other keys of its own: only the recorded ones arrive, where they did.
+    pc::reset_machine();
+    ScriptedHost other;
+    other.keys[1] = {{'q', 16}};
+    other.keys[4] = {{'z', 44}};
+    host::ReplayHost replay(other, r);
+    EXPECT_EQ(drive(replay, calls), recorded);
+    // The key wait was answered from the recording: the inner host only polled there.
+    EXPECT_EQ(other.log, "pwwfpppw");
+    EXPECT_TRUE(replay.used_up());
+}
+
+TEST(RecordingHosts, AfterTheRecordingTheInnerHostHasTheKeyboard) {
+    pc::reset_machine();
+    host::Recording r;
+    r.keys = {{1, 'a', 30}};
+    ScriptedHost inner;
+    inner.keys[3] = {{'b', 48}};
+    host::ReplayHost replay(inner, r);
+    EXPECT_EQ(drive(replay, "pgwk"), (std::vector<std::string>{"97/30", "", "98/48"}));
+    EXPECT_EQ(inner.log, "pwk");
+}
+
+TEST(RecordingHosts, ReplayThatNoLongerFitsEndsWithStatus2) {
+    pc::reset_machine();
+    host::Recording r;
+    r.keys = {{5, 'a', 30}};  // the game blocks at call 2, where nothing was recorded
+    ScriptedHost inner;
+    host::ReplayHost replay(inner, r);
+    replay.poll();
+    try {
+        replay.wait_key();
+        FAIL() << "no end";
+    } catch (const pc::ProcessExit& e) {
+        EXPECT_EQ(e.status, 2);
+    }
+}
+
+// ---- Through the executable -----------------------------------------------------------------
+
+struct Outcome {
+    int status;
+    std::string err;
+};
+
+class RecordingRun : public testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::path(testing::TempDir()) / ("recording_test_" + std::to_string(getpid()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    Outcome korvane(const std::string& args) {
+        std::string cmd = "cd '" + dir_.string() + "' && '" KORVANE_EXE "' " + args + " 2>err.txt";
+        int raw = std::system(cmd.c_str());
+        return Outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read("err.txt")};
+    }
+    std::string read(const std::string& name) {
+        std::ifstream in(dir_ / name, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    void write(const std::string& name, const std::string& text) {
+        std::ofstream(dir_ / name, std::ios::binary) << text;
+    }
+    fs::path dir_;
+};
+
+TEST_F(RecordingRun, ReplayedGameIsTheRecordedGame) {
+    // Speed 9, steering, firing and a held-down arrow, then Esc and no more games.
+    Outcome rec = korvane(
+        "--headless --seed 321 --keys 'x 9 x @f5 right @f6 right @f40 space @f41 up @f42 up "
+        "@f43 up @f60 down @f90 space @f300 esc n' --trace a.trace --dump-screen a.bin "
+        "--record game.rec");
+    ASSERT_EQ(rec.status, 0) << rec.err;
+    std::string trace = read("a.trace");
+    ASSERT_GT(std::count(trace.begin(), trace.end(), '\n'), 250);
+    // No seed and no keys: both come from the recording.
+    Outcome rep = korvane("--headless --replay game.rec --trace b.trace --dump-screen b.bin");
+    EXPECT_EQ(rep.status, 0) << rep.err;
+    EXPECT_EQ(read("b.trace"), trace);
+    EXPECT_EQ(read("b.bin"), read("a.bin"));
+    // A different seed gives a different game, so the seed really came from the file.
+    Outcome other = korvane("--headless --seed 322 --keys 'x 9 x @f300 esc n' --trace c.trace");
+    ASSERT_EQ(other.status, 0) << other.err;
+    EXPECT_NE(read("c.trace"), trace);
+}
+
+TEST_F(RecordingRun, BadReplayFileEndsWithStatus2) {
+    write("foreign.rec", "GIF89a\x01\x00\x01\x00");
+    write("cut.rec", "korvane-recording 1\nseed 5\nkey 3 120 45\n");
+    for (const char* name : {"foreign.rec", "cut.rec", "missing.rec"}) {
+        SCOPED_TRACE(name);
+        Outcome r = korvane(std::string("--headless --replay ") + name + " --keys 'x'");
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find(name), std::string::npos) << r.err;
+    }
+}
+
+TEST_F(RecordingRun, UnwritableRecordingIsReported) {
+    Outcome r = korvane("--headless --keys 'x' --record no-such-dir/x.rec");
+    EXPECT_EQ(r.status, 3);
+    EXPECT_NE(r.err.find("no-such-dir/x.rec"), std::string::npos) << r.err;
+}
+
+}  // namespace
