@@ -12,6 +12,7 @@
 #include "host/options.h"
 #include "host/recording.h"
 #include "host/terminal_keys.h"
+#include "host/tracing_host.h"
 #include "platform/machine.h"
 #include "platform/services.h"
 #ifdef KORVANE_HAVE_SDL
@@ -58,7 +59,19 @@ int run_window(const host::Options& options, const host::Recording* replay, int3
         std::fprintf(stderr, "korvane: %s; running headless\n", error.c_str());
         return -1;
     }
-    int status = host::run_recorded(options, replay, seed, *window, run_game);
+    std::FILE* trace = nullptr;
+    if (!options.trace.empty() && !(trace = std::fopen(options.trace.c_str(), "wb"))) {
+        std::fprintf(stderr, "korvane: cannot write '%s'\n", options.trace.c_str());
+        return 3;
+    }
+    int status;
+    if (trace) {
+        host::TracingHost traced(*window, trace);
+        status = host::run_recorded(options, replay, seed, traced, run_game);
+        if (std::fclose(trace) != 0) status = 3;
+    } else {
+        status = host::run_recorded(options, replay, seed, *window, run_game);
+    }
     window.reset();
     host::type_into_terminal(host::leftover_keys_text());
     return status;
