@@ -24,15 +24,33 @@ constexpr int kShipY = 69;
 
 enum class Outcome { nothing, refuelled, lost };
 
+// Keeps a copy of video memory at every wait, when the player sees the screen.
+struct SnoopHost : test::TestHost {
+    std::vector<std::vector<uint8_t>> seen;
+    void wait_until(int64_t t_us) override {
+        seen.emplace_back(pc::machine().vram, pc::machine().vram + pc::kVramSize);
+        TestHost::wait_until(t_us);
+    }
+    int pixel_seen(size_t wait, int x, int y) const {
+        return seen.at(wait)[pc::vram_offset(x, y)] >> (6 - 2 * (x & 3)) & 3;
+    }
+};
+
+int image_pixel(const uint8_t* img, int col, int row) {
+    int w = (img[0] | img[1] << 8) + 1;
+    uint8_t b = img[4 + row * ((w + 3) / 4) + col / 4];
+    return (b >> (6 - 2 * (col % 4))) & 3;
+}
+
 class Contact : public ::testing::Test {
   protected:
-    test::TestHost host;
+    SnoopHost host;
     std::array<uint8_t, 179> under{};
 
     void TearDown() override { g.depot_under = nullptr; }  // the buffer goes with the fixture
 
     void SetUp() override {
-        host = test::TestHost{};
+        host = SnoopHost{};
         test::fresh_machine(host);
         pc::setgraphmode(2);
         pc::setfillstyle(pc::SOLID_FILL, 1);
@@ -186,6 +204,40 @@ TEST_F(Contact, SirenFallsAndWrapsBelowZero) {
                                         220, 65526, 210, 65516, 200, 65506, 190, 0};
     EXPECT_EQ(host.frequencies(), want);
     EXPECT_EQ(g.tone, 190);
+    // Low notes 7 ms, high notes 5 ms of game time; an ignored low note lengthens the high note
+    // before it, and the last one sounds on through the 20 ms pause.
+    using Tone = std::pair<uint16_t, int64_t>;
+    std::vector<Tone> lengths;
+    for (size_t i = 0; i + 1 < host.tones.size(); ++i)
+        lengths.emplace_back(host.tones[i].second,
+                             (host.tones[i + 1].first - host.tones[i].first) / 1000);
+    const std::vector<Tone> want_ms = {
+        {170, 7},  {390, 5}, {160, 7},   {380, 5}, {150, 7},   {370, 5}, {140, 7},   {360, 5},
+        {130, 7},  {350, 5}, {120, 7},   {340, 5}, {110, 7},   {330, 5}, {100, 7},   {320, 5},
+        {90, 7},   {310, 5}, {80, 7},    {300, 5}, {70, 7},    {290, 5}, {60, 7},    {280, 5},
+        {50, 7},   {270, 5}, {40, 7},    {260, 5}, {30, 7},    {250, 5}, {20, 7},    {240, 12},
+        {230, 12}, {220, 5}, {65526, 7}, {210, 5}, {65516, 7}, {200, 5}, {65506, 7}, {190, 25}};
+    EXPECT_EQ(lengths, want_ms);
+}
+
+// During the siren the ship's place shows the wreck on black: the blank is put at the exact
+// x, one pixel right of the ship's picture, whose left column stays.
+TEST_F(Contact, WreckIsSeenDuringTheSiren) {
+    pc::bar(kShipX - 8, kShipY - 6, kShipX + 24, kShipY + 10);
+    game::put_sprite(kShipX / 4, kShipY, game::img_ship);
+    game::lose_ship();
+    ASSERT_FALSE(host.seen.empty());
+    for (int dy = 0; dy < 4; ++dy)
+        for (int dx = -1; dx <= 16; ++dx) {
+            int want = 0;
+            if (dx == -1)
+                want = image_pixel(game::img_ship, 0, dy);
+            else if (dx == 16)
+                want = 1;
+            else if (dx < 13 && image_pixel(game::img_wreck_mask, dx, dy) == 0)
+                want = image_pixel(game::img_wreck, dx, dy);
+            ASSERT_EQ(host.pixel_seen(0, kShipX + dx, kShipY + dy), want) << dx << "," << dy;
+        }
 }
 
 TEST_F(Contact, WreckAndBlastPictures) {

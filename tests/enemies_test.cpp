@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "flow/game_state.h"
@@ -69,6 +70,15 @@ bool area_blank(int x0, int y0, int x1, int y1) {
         for (int x = x0; x <= x1; ++x)
             if (pc::read_pixel(x, y) != 0) return false;
     return true;
+}
+
+// (Hz, ms of game time it lasted) for each speaker change but the last.
+std::vector<std::pair<uint16_t, int64_t>> tone_lengths(const test::TestHost& host) {
+    std::vector<std::pair<uint16_t, int64_t>> out;
+    for (size_t i = 0; i + 1 < host.tones.size(); ++i)
+        out.emplace_back(host.tones[i].second,
+                         (host.tones[i + 1].first - host.tones[i].first) / 1000);
+    return out;
 }
 
 // Keeps a copy of video memory at every wait, when the player sees the screen.
@@ -398,6 +408,34 @@ TEST_F(Enemies, ShotLineIsDrawnDashedAndErased) {
     EXPECT_EQ(pc::read_pixel(150, 100), 1);
     EXPECT_TRUE(area_blank(151, 99, 199, 99));
     EXPECT_EQ(pc::machine().gfx.color, 0);
+    // The shot shows for 15 ms at 1000 Hz; 600 and 800 Hz are only clicks.
+    using Tone = std::pair<uint16_t, int64_t>;
+    EXPECT_EQ(tone_lengths(host), (std::vector<Tone>{{600, 0}, {1000, 15}, {800, 0}}));
+    EXPECT_EQ(host.tones.back().second, 0);
+}
+
+// The number drawn must be greater than the threshold, not equal to it.
+TEST_F(Enemies, FireNeedsANumberAboveTheThreshold) {
+    struct Case {
+        int16_t threshold;
+        int r;
+        bool fires;
+    };
+    const Case cases[] = {{95, 95, false}, {95, 96, true},  {95, 195, false},
+                          {95, 199, true}, {91, 91, false}, {91, 92, true}};
+    for (const Case& c : cases) {
+        SetUp();
+        g.enemy_a_kind = 2;
+        g.fire_threshold = c.threshold;
+        g.ship_x = 89;
+        g.ship_y = 21;
+        g.enemy_a_x = 200;
+        g.enemy_a_y = 99;
+        g.shot_x = -50;
+        prime_rand(c.r);
+        game::enemy_fire();
+        EXPECT_EQ(g.shot_x != -50, c.fires) << c.threshold << " " << c.r;
+    }
 }
 
 TEST_F(Enemies, ShortShotOnlyClicks) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 #include <vector>
 
 #include "cave/cave.h"
@@ -233,9 +234,103 @@ TEST_F(FrameLoop, TheLaserStillFiresWithAnEmptyTank) {
     pc::push_key(' ', 57);
     EXPECT_FALSE(run(1));
     EXPECT_GT(g.laser_end_x, g.ship_x);
-    // The beam's tone starts at 1000 and the frame lowers it by 200.
-    const std::vector<uint16_t> hz = host.frequencies();
-    EXPECT_NE(std::find(hz.begin(), hz.end(), 800), hz.end());
+    // The beam's tone starts at 1000 and the frame lowers it by 200 for the 25 ms the beam
+    // stays on the screen, in game time.
+    const auto& t = host.tones;
+    auto pause = std::find_if(t.begin(), t.end(), [](auto& e) { return e.second == 800; });
+    ASSERT_NE(pause, t.end());
+    ASSERT_NE(pause + 1, t.end());
+    EXPECT_EQ(pause[-1].second, 1000);
+    EXPECT_EQ(pause[1].first - pause[0].first, 25000);
+}
+
+// The frame's solid lines (progress column, gauge row) put the dashed style back: the beam
+// fired later in the frame is dashed, so it neither paints nor erases its gaps. The pixel
+// placed at x 131 is scrolled to the nose + 5, under the first gap, a place the beam never reads.
+TEST_F(FrameLoop, TheBeamIsDashedAfterTheFramesSolidLines) {
+    struct Case {
+        int16_t fuel_used, profile_pos;  // 0: a gauge row goes; entry 0: a progress column
+    };
+    const Case cases[] = {{0, 116}, {1, 0}};
+    for (const Case& c : cases) {
+        SetUp();
+        g.fuel_used = c.fuel_used;
+        g.profile_pos = c.profile_pos;
+        pc::write_pixel(131, 72, 3);
+        pc::push_key(' ', 57);
+        EXPECT_FALSE(run(1));
+        SCOPED_TRACE(testing::Message() << c.fuel_used << " " << c.profile_pos);
+        EXPECT_EQ(g.laser_end_x, 258);
+        EXPECT_EQ(pc::read_pixel(127, 72), 3);
+    }
+}
+
+// Firing comes before the contact test: with the nose against rock the one-pixel beam is
+// drawn over the pixel the first rock probe reads, and its erase leaves it black.
+TEST_F(FrameLoop, FiringWithTheNoseAgainstRockClearsTheRockProbe) {
+    for (bool fire : {false, true}) {
+        SetUp();
+        pc::write_pixel(126, 72, 1);  // scrolled to (ship_x + 17, ship_y + 3)
+        if (fire) pc::push_key(' ', 57);
+        const bool ended = run(2);
+        SCOPED_TRACE(fire);
+        EXPECT_EQ(ended, !fire);
+        EXPECT_EQ(host.frames, fire ? 2 : 1);
+        EXPECT_EQ(g.lives, fire ? 4 : 3);
+        // Unfired, the blast's mask keeps the rock there.
+        EXPECT_EQ(pc::read_pixel(122, 72), fire ? 0 : 1);
+    }
+}
+
+// The empty tank lets the ship sink after the contact test: rock 4 rows below the lowest
+// probes is met in the next frame, not in the frame of the sink. Rows 160 on never scroll.
+TEST_F(FrameLoop, TheShipSinksAfterTheContactTest) {
+    g.ship_y = g.ship_old_y = 157;
+    g.fuel_used = 194;  // 195 in the first frame: 195 % 3 == 0, the ship sinks
+    pc::write_pixel(109, 165, 1);
+    std::vector<std::pair<int16_t, int16_t>> seen;  // (ship_y, lives) after each frame
+    host.on_frame = [&] { seen.emplace_back(g.ship_y, g.lives); };
+    EXPECT_TRUE(run(5));
+    EXPECT_EQ(seen, (std::vector<std::pair<int16_t, int16_t>>{{161, 4}, {161, 3}}));
+    EXPECT_EQ(g.key, 255);
+}
+
+// The fire test sees the slot after this frame's spawn: a shooting enemy that would fire from
+// x 200 does not once its slot has just respawned at the right edge.
+TEST_F(FrameLoop, EnemyFireIsTestedAfterTheSpawn) {
+    for (int16_t timer : {int16_t{10}, int16_t{45}}) {
+        SetUp();
+        g.floor_top = 140;
+        g.ceiling_bottom = 60;
+        g.enemy_a_kind = 2;
+        g.enemy_a_timer = timer;
+        g.enemy_a_x = 204;
+        g.enemy_a_y = 131;
+        g.fire_threshold = -1;
+        g.shot_x = -50;
+        EXPECT_FALSE(run(1));
+        const bool respawned = timer == 45;
+        SCOPED_TRACE(timer);
+        EXPECT_EQ(g.enemy_a_x, respawned ? 252 : 200);
+        EXPECT_EQ(g.shot_x != -50, !respawned);
+        const std::vector<uint16_t> hz = host.frequencies();
+        EXPECT_EQ(std::count(hz.begin(), hz.end(), 600), respawned ? 0 : 1);
+    }
+}
+
+// The depot's room test reads floor_top after this frame's new column: two enemies at the
+// right edge on row 80 leave room under any floor of phase 1 (118 and lower), not under the
+// stale floor_top 60 the frame starts with.
+TEST_F(FrameLoop, DepotRoomIsJudgedOnTheNewColumnsFloor) {
+    game::fill_cave();
+    g.floor_top = 60;
+    g.fuel_used = 74;
+    g.enemy_a_x = g.enemy_b_x = 238;
+    g.enemy_a_y = g.enemy_b_y = 80;
+    EXPECT_FALSE(run(1));
+    EXPECT_GE(g.floor_top, 118);
+    EXPECT_EQ(g.depot_x, 236);
+    EXPECT_EQ(g.fuel_used, 75);
 }
 
 // Held down, the ship sinks onto the floor; the lost section restarts from entry 0.

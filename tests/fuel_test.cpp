@@ -244,6 +244,39 @@ TEST_F(Fuel, CollectionPutsTheBackgroundBackAndRefuels) {
     }
 }
 
+// The gauge inside its colour-3 frame: refuel fills exactly the bar, and a gauge step takes
+// away one whole row, drawn solid, on every fifth count while rows are left; the frame stays.
+TEST_F(Fuel, GaugeFillAndRowSteps) {
+    struct Case {
+        int16_t fuel_used;
+        int erased_row;  // 0: none
+    };
+    const Case cases[] = {{0, 31},   {1, 0},   {4, 0},   {5, 32},  {75, 46},
+                          {190, 69}, {194, 0}, {195, 0}, {200, 0}, {71, 0}};
+    for (const Case& c : cases) {
+        SetUp();
+        pc::setcolor(3);
+        pc::setlinestyle(pc::SOLID_LINE, 0, 1);
+        pc::rectangle(282, 30, 292, 70);
+        pc::setlinestyle(pc::DASHED_LINE, 0, 1);
+        game::refuel();
+        g.fuel_used = c.fuel_used;
+        game::fuel_gauge_step();
+        SCOPED_TRACE(testing::Message() << "fuel_used " << c.fuel_used);
+        for (int y = 29; y <= 71; ++y)
+            for (int x = 281; x <= 293; ++x) {
+                int want = 0;
+                if (y >= 30 && y <= 70 && x >= 282 && x <= 292) {
+                    const bool frame = y == 30 || y == 70 || x == 282 || x == 292;
+                    want = frame ? 3 : (y == c.erased_row ? 0 : 1);
+                }
+                ASSERT_EQ(pc::read_pixel(x, y), want) << x << "," << y;
+            }
+        EXPECT_EQ(pc::machine().gfx.line_style, pc::DASHED_LINE) << "later lines are dashed";
+        EXPECT_EQ(g.fuel_used, c.fuel_used);
+    }
+}
+
 TEST_F(Fuel, AnEmptyTankTakesTheKeysAndSinksTheShip) {
     struct Case {
         int16_t fuel_used, key, want_key, sink;

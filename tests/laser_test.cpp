@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "flow/game_state.h"
@@ -33,6 +34,15 @@ int image_pixel(const uint8_t* img, int col, int row) {
     int w = (img[0] | img[1] << 8) + 1;
     uint8_t b = img[4 + row * ((w + 3) / 4) + col / 4];
     return (b >> (6 - 2 * (col % 4))) & 3;
+}
+
+// (Hz, ms of game time it lasted) for each speaker change but the last.
+std::vector<std::pair<uint16_t, int64_t>> tone_lengths(const test::TestHost& host) {
+    std::vector<std::pair<uint16_t, int64_t>> out;
+    for (size_t i = 0; i + 1 < host.tones.size(); ++i)
+        out.emplace_back(host.tones[i].second,
+                         (host.tones[i + 1].first - host.tones[i].first) / 1000);
+    return out;
 }
 
 // Keeps a copy of video memory at every wait, when the player sees the screen.
@@ -234,6 +244,14 @@ TEST_F(Laser, BeamAndSparkAreSeenDuringTheWaits) {
             EXPECT_EQ(host.pixel_seen(1, 200 + c, kOnRow + r), image_pixel(game::img_spark, c, r));
     EXPECT_EQ(host.pixel_seen(1, kNose, kRow), 0) << "the beam is gone before the spark";
     EXPECT_TRUE(area_blank(200, kOnRow, 203, kOnRow + 3));
+    // From the hit sound on: the spark's 2800 Hz lasts its 15 ms, the blank's 3800 Hz is cut
+    // at once.
+    using Tone = std::pair<uint16_t, int64_t>;
+    const std::vector<Tone> lengths = tone_lengths(host);
+    ASSERT_EQ(lengths.size(), 5u);
+    EXPECT_EQ(std::vector<Tone>(lengths.begin() + 2, lengths.end()),
+              (std::vector<Tone>{{1800, 0}, {2800, 15}, {3800, 0}}));
+    EXPECT_EQ(host.tones.back().second, 0);
 }
 
 struct DepotCase {
@@ -293,6 +311,14 @@ TEST_F(Laser, DepotSoundsAfterHitAndMiss) {
         std::vector<uint16_t> expected = depot_tones(c.after_beam);
         EXPECT_EQ(expected[3], c.first);
         EXPECT_EQ(host.frequencies(), expected);
+        // From the beam's erase: 4 ms of the first explosion tone, two clicks, then the
+        // siren's 6 ms low and 4 ms high notes; the last high note is cut when it ends.
+        std::vector<int64_t> ms = {0, 4, 0, 0};
+        for (int i = 0; i < 16; ++i) ms.insert(ms.end(), {6, 4});
+        std::vector<int64_t> seen_ms;
+        const auto lengths = tone_lengths(host);
+        for (size_t i = 2; i < lengths.size(); ++i) seen_ms.push_back(lengths[i].second);
+        EXPECT_EQ(seen_ms, ms);
     }
 }
 
@@ -310,6 +336,16 @@ TEST_F(Laser, DepotBackgroundIsPutBack) {
     g.ship_y = g.depot_y;
     fire();
     EXPECT_EQ(g.depot_x, 0);
+    // During the siren the explosion shows through its mask over what was there before it.
+    ASSERT_GE(host.seen.size(), 3u);
+    for (int r = 0; r < 24; ++r)
+        for (int c = 0; c < 24; ++c) {
+            const int x = left + c, y = top + r;
+            const int want = image_pixel(game::img_boom_mask, c, r) == 3
+                                 ? host.pixel_seen(1, x, y)
+                                 : image_pixel(game::img_boom, c, r);
+            ASSERT_EQ(host.pixel_seen(2, x, y), want) << c << "," << r;
+        }
     // Only the beam's row differs: the beam was erased to black across the region.
     for (int y = 0; y < pc::kScreenH; ++y)
         for (int x = 0; x < pc::kScreenW; ++x) {

@@ -33,10 +33,11 @@ class VirtualClock : public host::HostClock {
 class WindowHost : public testing::Test {
   protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        // The dummy driver draws into plain memory: no GL library is loaded (and unloaded,
+        // which hides its allocations from the leak checker), and the software renderer follows
+        // the window's size as a desktop's renderers do.
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        // The offscreen driver's GL surfaces keep their first size; the software renderer
-        // follows the window as a desktop's renderers do.
         setenv("SDL_RENDER_DRIVER", "software", 1);
         pc::reset_machine();
     }
