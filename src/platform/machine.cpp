@@ -8,7 +8,6 @@
 namespace pc {
 namespace {
 
-Machine the_machine;
 std::vector<std::string> the_data_dirs;
 
 // Stands in until a host is set: time passes only through waits, and no key ever comes.
@@ -39,7 +38,7 @@ bool monochrome(Adapter a) {
 }
 
 void clear_text_screen() {
-    Machine& m = the_machine;
+    Machine& m = machine();
     for (auto& cell : m.text) cell = static_cast<uint16_t>(0x0700 | ' ');
     m.cursor_col = 0;
     m.cursor_row = 0;
@@ -47,13 +46,9 @@ void clear_text_screen() {
 
 }  // namespace
 
-Machine& machine() {
-    return the_machine;
-}
-
 void reset_machine(Adapter adapter) {
-    the_machine = Machine{};
-    Machine& m = the_machine;
+    machine() = Machine{};
+    Machine& m = machine();
     m.adapter = adapter;
     bool mono = monochrome(adapter);
     m.bios[kBiosEquipment] = mono ? 0x31 : 0x21;  // one diskette drive; 80x25 start-up mode
@@ -87,7 +82,7 @@ const std::vector<std::string>& data_dirs() {
 }
 
 void enter_text_mode() {
-    Machine& m = the_machine;
+    Machine& m = machine();
     m.graphics = false;
     bool mono = monochrome(m.adapter);
     m.mode_control = 0x29;
@@ -103,7 +98,7 @@ void enter_text_mode() {
 }
 
 void enter_graphics_mode(uint8_t mode_control, uint8_t color_select) {
-    Machine& m = the_machine;
+    Machine& m = machine();
     m.graphics = true;
     m.mode_control = mode_control;
     m.color_select = color_select;
@@ -112,24 +107,8 @@ void enter_graphics_mode(uint8_t mode_control, uint8_t color_select) {
     for (auto& b : m.vram) b = 0;
 }
 
-int vram_offset(int x, int y) {
-    return (y & 1) * kBankSize + (y >> 1) * 80 + (x >> 2);
-}
-
-uint8_t read_pixel(int x, int y) {
-    if (x < 0 || x >= kScreenW || y < 0 || y >= kScreenH) return 0;
-    return (the_machine.vram[vram_offset(x, y)] >> (6 - 2 * (x & 3))) & 3;
-}
-
-void write_pixel(int x, int y, uint8_t color) {
-    if (x < 0 || x >= kScreenW || y < 0 || y >= kScreenH) return;
-    uint8_t& b = the_machine.vram[vram_offset(x, y)];
-    int shift = 6 - 2 * (x & 3);
-    b = static_cast<uint8_t>((b & ~(3 << shift)) | ((color & 3) << shift));
-}
-
 uint32_t palette_rgb(int index) {
-    const Machine& m = the_machine;
+    const Machine& m = machine();
     index &= 3;
     if (index == 0) return kRgbi[m.color_select & 0x0F];
     int intense = (m.color_select & 0x10) ? 8 : 0;

@@ -98,7 +98,12 @@ struct Machine {
 };
 
 // The one machine and the host behind it.
-Machine& machine();
+namespace detail {
+inline Machine the_machine;
+}
+inline Machine& machine() {
+    return detail::the_machine;
+}
 void reset_machine(Adapter adapter = Adapter::vga);
 void set_host(Host* host);
 Host& host();
@@ -113,9 +118,22 @@ void enter_text_mode();
 void enter_graphics_mode(uint8_t mode_control, uint8_t color_select);
 
 // Pixel access by the CGA layout: the basis of getpixel, dumps and every test.
-int vram_offset(int x, int y);
-uint8_t read_pixel(int x, int y);
-void write_pixel(int x, int y, uint8_t color);
+// Inline: every collision test and every line, bar and text pixel goes through these.
+inline int vram_offset(int x, int y) {
+    return (y & 1) * kBankSize + (y >> 1) * 80 + (x >> 2);
+}
+
+inline uint8_t read_pixel(int x, int y) {
+    if (x < 0 || x >= kScreenW || y < 0 || y >= kScreenH) return 0;
+    return (machine().vram[vram_offset(x, y)] >> (6 - 2 * (x & 3))) & 3;
+}
+
+inline void write_pixel(int x, int y, uint8_t color) {
+    if (x < 0 || x >= kScreenW || y < 0 || y >= kScreenH) return;
+    uint8_t& b = machine().vram[vram_offset(x, y)];
+    int shift = 6 - 2 * (x & 3);
+    b = static_cast<uint8_t>((b & ~(3 << shift)) | ((color & 3) << shift));
+}
 
 // RGB of colour index 0..3 in the palette that the registers select now (0xRRGGBB).
 uint32_t palette_rgb(int index);
