@@ -21,17 +21,17 @@ build: deps
 run: build
 	./$(BUILD)/korvane
 
-# Every test, then every test again under AddressSanitizer and UndefinedBehaviorSanitizer, then
-# the browser build in a real browser.
+# Every test; the PCX reader under the fuzzer; the browser build in a real browser; then every
+# test again under AddressSanitizer and UndefinedBehaviorSanitizer.
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory fuzz
+	@$(MAKE) --no-print-directory test-web
 	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON -DKORVANE_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
-	@$(MAKE) --no-print-directory test-web
-	@$(MAKE) --no-print-directory fuzz
 
 # Only the ordinary build's tests: the quick loop while working.
 test-fast: build
