@@ -38,7 +38,7 @@ test-fast: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 bench: build
-	./$(BUILD)/korvane_bench
+	./$(BUILD)/korvane_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 	sh bench/throughput.sh ./$(BUILD)/korvane
 
 # A million frames of random play under ASan + UBSan, every game recorded and played back.

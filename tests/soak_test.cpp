@@ -24,7 +24,7 @@ namespace {
 
 using game::g;
 
-constexpr int64_t kDefaultFrames = 100'000;
+constexpr int64_t kDefaultFrames = 200'000;
 constexpr int64_t kFramesPerSeed = 12'500;
 
 int64_t soak_frames() {

@@ -70,7 +70,29 @@ try {
   await page.goto(base);
   await page.waitForFunction(() => window.korvane && window.korvane.titleAt !== null, null, { timeout: 30000 });
   const loadToTitle = await page.evaluate(() => window.korvane.titleAt - window.korvane.loadedAt);
-  check(true, 'title shown');
+  // The canvas shows the title as the native headless host draws it: sampled where a pixel and
+  // its neighbours share a colour, so that the smooth scaling of the page cannot blur them.
+  const titleDir = fs.mkdtempSync(path.join(os.tmpdir(), 'korvane-title-'));
+  for (const f of ['korvane.ttl', 'korvane.win']) fs.copyFileSync(path.join(webDir, f), path.join(titleDir, f));
+  execFileSync(exe, ['--headless', '--seed', '1', '--dump-screen', 'title.bin'], { cwd: titleDir, stdio: 'pipe' });
+  const title = fs.readFileSync(path.join(titleDir, 'title.bin'));
+  const index = (x, y) => (title[(y & 1) * 8192 + (y >> 1) * 80 + (x >> 2)] >> (6 - 2 * (x & 3))) & 3;
+  const rgb = [[0, 0, 0], [0, 0xaa, 0xaa], [0xaa, 0, 0], [0xaa, 0xaa, 0xaa]];  // cyan-red-grey
+  let sampled = 0, matching = 0;
+  const seen = new Set();
+  for (let y = 2; y < 198; y += 7) {
+    for (let x = 2; x < 318; x += 11) {
+      const c = index(x, y);
+      let flat = true;
+      for (let dy = -2; dy <= 2; dy++) for (let dx = -2; dx <= 2; dx++) flat = flat && index(x + dx, y + dy) === c;
+      if (!flat) continue;
+      sampled++;
+      seen.add(c);
+      if (near(await screenPixel(page, x, y), rgb[c])) matching++;
+    }
+  }
+  check(sampled > 200 && seen.size >= 3 && matching === sampled,
+        `the title as the native host draws it: ${matching} of ${sampled} samples, colours ${[...seen]}`);
   await page.waitForTimeout(400);
   await page.keyboard.press('x');
   await page.waitForTimeout(300);
