@@ -13,53 +13,25 @@
 #include "platform/services.h"
 #include "screen/images.h"
 #include "screen/put_sprite.h"
+#include "support/play_screen.h"
+#include "support/screen_checks.h"
+#include "support/snoop_host.h"
 #include "support/test_host.h"
 
 namespace {
 
 using game::g;
+using test::image_pixel;
 
 constexpr int kShipX = 105;
 constexpr int kShipY = 69;
 
 enum class Outcome { nothing, refuelled, lost };
 
-// Keeps a copy of video memory at every wait, when the player sees the screen.
-struct SnoopHost : test::TestHost {
-    std::vector<std::vector<uint8_t>> seen;
-    void wait_until(int64_t t_us) override {
-        seen.emplace_back(pc::machine().vram, pc::machine().vram + pc::kVramSize);
-        TestHost::wait_until(t_us);
-    }
-    int pixel_seen(size_t wait, int x, int y) const {
-        return seen.at(wait)[pc::vram_offset(x, y)] >> (6 - 2 * (x & 3)) & 3;
-    }
-};
-
-int image_pixel(const uint8_t* img, int col, int row) {
-    int w = (img[0] | img[1] << 8) + 1;
-    uint8_t b = img[4 + row * ((w + 3) / 4) + col / 4];
-    return (b >> (6 - 2 * (col % 4))) & 3;
-}
-
-class Contact : public ::testing::Test {
+class Contact : public test::PlayScreenTest<test::SnoopHost> {
   protected:
-    SnoopHost host;
-    std::array<uint8_t, 179> under{};
-
-    void TearDown() override { g.depot_under = nullptr; }  // the buffer goes with the fixture
-
     void SetUp() override {
-        host = SnoopHost{};
-        test::fresh_machine(host);
-        pc::setgraphmode(2);
-        pc::setfillstyle(pc::SOLID_FILL, 1);
-        pc::setlinestyle(pc::DASHED_LINE, 0, 1);
-        g.fuel_rate = 5;
-        g.depot_under = under.data();
-        g.section = 1;
-        g.lives = 4;
-        g.key = 13;
+        PlayScreenTest::SetUp();
         g.ship_x = kShipX;
         g.ship_y = kShipY;
         g.progress_left = 93;

@@ -2,20 +2,15 @@
 // depots, refuelling, running dry, the loss and restart of a section, shooting, enemy contact,
 // Esc and the play-again question. The keys that steer the ship are found by flying the same
 // seed in-process first, with a pilot that reads the screen the way the game's own tests do.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -25,6 +20,7 @@
 #include "host/trace.h"
 #include "platform/machine.h"
 #include "platform/services.h"
+#include "support/run_exe.h"
 #include "support/screen_checks.h"
 #include "support/test_host.h"
 
@@ -67,13 +63,6 @@ Frame parse_frame(const std::string& line) {
     f.floor_top = n("floor_top"), f.ceiling_bottom = n("ceiling_bottom");
     f.progress_x = n("progress_x"), f.tone = n("tone");
     return f;
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
 }
 
 std::vector<Frame> parse_trace(const std::vector<std::string>& lines) {
@@ -260,51 +249,14 @@ Flight fly(int seed, const std::function<Orders(const std::vector<Frame>&)>& ord
 
 // ---- The executable ----------------------------------------------------------------------------
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using Outcome = test::ExeOutcome;
+using test::lines_of;
+using test::slurp;
 
-struct Outcome {
-    int status = -1;
-    std::string err;
-};
-
-class E2e : public ::testing::Test {
+class E2e : public test::ExeTest {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("korvane-e2e-" + std::to_string(getpid()) + "-" +
-                testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     // Runs the executable in this test's directory, stdin and stdout closed.
-    Outcome run(const std::vector<std::string>& args) {
-        fs::path err_path = dir_ / "stderr.txt";
-        pid_t pid = fork();
-        if (pid == 0) {
-            if (chdir(dir_.c_str()) != 0) _exit(127);
-            int in = open("/dev/null", O_RDONLY);
-            int out = open("/dev/null", O_WRONLY);
-            int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(in, 0);
-            dup2(out, 1);
-            dup2(err, 2);
-            std::vector<char*> argv = {const_cast<char*>(KORVANE_EXE)};
-            for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(KORVANE_EXE, argv.data());
-            _exit(127);
-        }
-        int wstatus = 0;
-        waitpid(pid, &wstatus, 0);
-        return Outcome{WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1, slurp(err_path)};
-    }
+    Outcome run(const std::vector<std::string>& args) { return test::run_exe(dir_, args); }
 
     std::vector<std::string> trace_lines() { return lines_of(slurp(dir_ / "t.jsonl")); }
 
@@ -312,8 +264,6 @@ class E2e : public ::testing::Test {
     void show(const std::string& name) {
         EXPECT_TRUE(test::load_vram_dump(slurp(dir_ / name))) << name;
     }
-
-    fs::path dir_;
 };
 
 // The progress bar's column at x: every row 182..194 in colour.

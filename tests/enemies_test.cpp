@@ -13,9 +13,14 @@
 #include "platform/services.h"
 #include "screen/images.h"
 #include "screen/put_sprite.h"
+#include "support/screen_checks.h"
+#include "support/snoop_host.h"
 #include "support/test_host.h"
 
 using game::g;
+using test::area_blank;
+using test::picture_at;
+using test::tone_lengths;
 
 namespace {
 
@@ -50,52 +55,9 @@ uint32_t state_after(uint32_t s, int n) {
     return out;
 }
 
-int image_pixel(const uint8_t* img, int col, int row) {
-    int w = (img[0] | img[1] << 8) + 1;
-    int row_bytes = (w + 3) / 4;
-    uint8_t b = img[4 + row * row_bytes + col / 4];
-    return (b >> (6 - 2 * (col % 4))) & 3;
-}
-
-bool picture_at(int x, int y, const uint8_t* img) {
-    int w = (img[0] | img[1] << 8) + 1, h = (img[2] | img[3] << 8) + 1;
-    for (int r = 0; r < h; ++r)
-        for (int c = 0; c < w; ++c)
-            if (pc::read_pixel(x + c, y + r) != image_pixel(img, c, r)) return false;
-    return true;
-}
-
-bool area_blank(int x0, int y0, int x1, int y1) {
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x)
-            if (pc::read_pixel(x, y) != 0) return false;
-    return true;
-}
-
-// (Hz, ms of game time it lasted) for each speaker change but the last.
-std::vector<std::pair<uint16_t, int64_t>> tone_lengths(const test::TestHost& host) {
-    std::vector<std::pair<uint16_t, int64_t>> out;
-    for (size_t i = 0; i + 1 < host.tones.size(); ++i)
-        out.emplace_back(host.tones[i].second,
-                         (host.tones[i + 1].first - host.tones[i].first) / 1000);
-    return out;
-}
-
-// Keeps a copy of video memory at every wait, when the player sees the screen.
-struct SnoopHost : test::TestHost {
-    std::vector<std::vector<uint8_t>> seen;
-    void wait_until(int64_t t_us) override {
-        seen.emplace_back(pc::machine().vram, pc::machine().vram + pc::kVramSize);
-        TestHost::wait_until(t_us);
-    }
-    int pixel_seen(size_t wait, int x, int y) const {
-        return seen.at(wait)[pc::vram_offset(x, y)] >> (6 - 2 * (x & 3)) & 3;
-    }
-};
-
 class Enemies : public ::testing::Test {
   protected:
-    SnoopHost host;
+    test::SnoopHost host;
     void SetUp() override {
         test::fresh_machine(host);
         host.tones.clear();

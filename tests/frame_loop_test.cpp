@@ -13,6 +13,7 @@
 #include "platform/machine.h"
 #include "platform/services.h"
 #include "play/fuel.h"
+#include "support/play_screen.h"
 #include "support/test_host.h"
 
 namespace {
@@ -21,32 +22,14 @@ using game::g;
 
 // A section of phase 1 as the section set-up leaves it, on a cleared screen: no cave is drawn
 // unless a test asks for one, and the enemy slots never spawn.
-class FrameLoop : public ::testing::Test {
+class FrameLoop : public test::PlayScreenTest<test::TestHost> {
   protected:
-    test::TestHost host;
-    std::array<uint8_t, 179> under{};
-
-    void TearDown() override { g.depot_under = nullptr; }  // the buffer goes with the fixture
-
     void SetUp() override {
-        host = test::TestHost{};
-        test::fresh_machine(host);
-        pc::setgraphmode(2);
-        pc::setfillstyle(pc::SOLID_FILL, 1);
-        g.fuel_rate = 5;
-        g.depot_under = under.data();
-        g.phase = 1;
-        g.section = 1;
-        g.lives = 4;
-        g.cave_gap = 76;
-        g.cave_shift = 12;
+        PlayScreenTest::SetUp();
+        test::phase_one_cave();
         g.profile_pos = 0;
-        g.half_step = 1;
-        g.fire_threshold = 99;
-        g.key = 13;
         g.enemy_a_timer = -30000;
         g.enemy_b_timer = -30000;
-        pc::setlinestyle(pc::DASHED_LINE, 0, 1);
         pc::setcolor(1);
         game::refuel();
         g.ship_x = g.ship_old_x = 105;

@@ -14,41 +14,31 @@
 #include "platform/services.h"
 #include "play/frame_loop.h"
 #include "screen/images.h"
+#include "support/play_screen.h"
+#include "support/screen_checks.h"
 #include "support/test_host.h"
 
 namespace {
 
 using game::g;
+using test::image_pixel;
 
-int image_pixel(const uint8_t* r, int x, int y) {
-    const int w = (r[0] | r[1] << 8) + 1;
-    return (r[4 + y * ((w + 3) / 4) + x / 4] >> (6 - 2 * (x % 4))) & 3;
-}
-
-class Fuel : public ::testing::Test {
+class Fuel : public test::PlayScreenTest<test::TestHost> {
   protected:
-    test::TestHost host;
-    std::array<uint8_t, 179> under{};
-
-    void TearDown() override { g.depot_under = nullptr; }  // the buffer goes with the fixture
-
     void SetUp() override {
-        host = test::TestHost{};
-        test::fresh_machine(host);
-        pc::setgraphmode(2);
-        pc::setfillstyle(pc::SOLID_FILL, 1);
-        pc::setlinestyle(pc::DASHED_LINE, 0, 1);
-        g.fuel_rate = 5;
-        g.depot_under = under.data();
-        g.phase = 1;
-        g.section = 1;
-        g.lives = 4;
-        g.cave_gap = 76;
-        g.cave_shift = 12;
+        PlayScreenTest::SetUp();
+        test::phase_one_cave();
         g.profile_pos = 90;
-        g.half_step = 1;
-        g.fire_threshold = 99;
+    }
+
+    // The cave filled and the ship placed with a full tank; no enemy is ever due.
+    static void ship_placed_on_a_full_tank() {
+        game::refuel();
+        game::fill_cave();
+        game::place_ship();
         g.key = 13;
+        g.enemy_a_timer = -30000;
+        g.enemy_b_timer = -30000;
     }
 
     // Gauge rows still showing fuel, counted at the bar's middle, and whether they are the
@@ -65,12 +55,7 @@ class Fuel : public ::testing::Test {
 // A phase-1 section with no enemies and the ship left alone: it drains its tank, gets two
 // depots on the floor it never reaches, and sinks onto the rock once the tank is empty.
 TEST_F(Fuel, TimelineOfOneTankful) {
-    game::refuel();
-    game::fill_cave();
-    game::place_ship();
-    g.key = 13;
-    g.enemy_a_timer = -30000;
-    g.enemy_b_timer = -30000;
+    ship_placed_on_a_full_tank();
     ASSERT_EQ(g.ship_y, 69);
 
     struct Seen {
@@ -117,12 +102,7 @@ TEST_F(Fuel, TimelineOfOneTankful) {
 
 // While an enemy blocks the place by the floor, the placement waits and the gauge holds.
 TEST_F(Fuel, PlacementWaitsForRoom) {
-    game::refuel();
-    game::fill_cave();
-    game::place_ship();
-    g.key = 13;
-    g.enemy_a_timer = -30000;
-    g.enemy_b_timer = -30000;
+    ship_placed_on_a_full_tank();
     std::map<int64_t, int16_t> fuel;
     std::map<int64_t, int> rows;
     std::vector<int64_t> placed;

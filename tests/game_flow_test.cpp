@@ -3,116 +3,37 @@
 #include "flow/game_flow.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "flow/game_state.h"
 #include "flow/startup.h"
-#include "platform/font8x8.h"
 #include "platform/graphics.h"
 #include "platform/machine.h"
 #include "platform/pcx_encode.h"
 #include "platform/services.h"
 #include "screen/images.h"
 #include "screen/put_sprite.h"
+#include "support/screen_checks.h"
+#include "support/temp_dir.h"
 #include "support/test_host.h"
+#include "support/watch_host.h"
 
 using game::g;
+using test::picture_at;
+using test::text_at;
+using test::tone_lengths;
 
 namespace {
-
-namespace fs = std::filesystem;
-
-// A fresh, empty current directory for the length of a test: no picture files in it.
-class TempDir {
-  public:
-    TempDir() {
-        char cwd[PATH_MAX];
-        old_ = getcwd(cwd, sizeof cwd) ? cwd : "/";
-        char tmpl[] = "/tmp/korvane-flow-XXXXXX";
-        path_ = mkdtemp(tmpl);
-        if (chdir(path_.c_str()) != 0) ADD_FAILURE() << "chdir " << path_;
-    }
-    ~TempDir() {
-        if (chdir(old_.c_str()) != 0) ADD_FAILURE() << "chdir back";
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    void write(const std::string& name, const std::vector<uint8_t>& bytes) {
-        std::ofstream(path_ + "/" + name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()),
-                   static_cast<std::streamsize>(bytes.size()));
-    }
-
-  private:
-    std::string old_, path_;
-};
-
-class WatchHost : public test::TestHost {
-  public:
-    std::function<void()> on_wait_key;
-    std::function<void(uint16_t)> on_speaker;
-    void wait_key() override {
-        if (on_wait_key) on_wait_key();
-        TestHost::wait_key();
-    }
-    void speaker(int64_t t_us, uint16_t hz, uint16_t divisor) override {
-        if (on_speaker) on_speaker(hz);
-        TestHost::speaker(t_us, hz, divisor);
-    }
-};
-
-int image_pixel(const uint8_t* img, int col, int row) {
-    int w = (img[0] | img[1] << 8) + 1;
-    uint8_t b = img[4 + row * ((w + 3) / 4) + col / 4];
-    return (b >> (6 - 2 * (col % 4))) & 3;
-}
-
-// The image record's pixels exactly at (x, y).
-bool picture_at(int x, int y, const uint8_t* img) {
-    int w = (img[0] | img[1] << 8) + 1, h = (img[2] | img[3] << 8) + 1;
-    for (int r = 0; r < h; ++r)
-        for (int c = 0; c < w; ++c)
-            if (pc::read_pixel(x + c, y + r) != image_pixel(img, c, r)) return false;
-    return true;
-}
-
-// The 8x8 cells from (x, y) show exactly the glyphs of text in colour, on colour 0.
-bool text_at(int x, int y, const char* text, int colour) {
-    for (int i = 0; text[i]; ++i) {
-        uint8_t ch = static_cast<uint8_t>(text[i] == '0' ? 'O' : text[i]);
-        const uint8_t* glyph = pc::font_glyph(ch);
-        for (int r = 0; r < 8; ++r)
-            for (int c = 0; c < 8; ++c) {
-                int want = (glyph[r] & (0x80 >> c)) ? colour : 0;
-                if (pc::read_pixel(x + 8 * i + c, y + r) != want) return false;
-            }
-    }
-    return true;
-}
 
 int count_colour(int left, int top, int right, int bottom, int colour) {
     int n = 0;
     for (int y = top; y <= bottom; ++y)
         for (int x = left; x <= right; ++x) n += pc::read_pixel(x, y) == colour;
     return n;
-}
-
-// (Hz, ms it lasted) for each speaker change but the last.
-std::vector<std::pair<uint16_t, int64_t>> tone_lengths(const test::TestHost& host) {
-    std::vector<std::pair<uint16_t, int64_t>> out;
-    for (size_t i = 0; i + 1 < host.tones.size(); ++i)
-        out.emplace_back(host.tones[i].second,
-                         (host.tones[i + 1].first - host.tones[i].first) / 1000);
-    return out;
 }
 
 // Consecutive repeats removed: a tone asked for again while it sounds changes nothing.
@@ -125,8 +46,8 @@ std::vector<uint16_t> collapsed(const std::vector<uint16_t>& hz) {
 
 class Flow : public ::testing::Test {
   public:
-    WatchHost host;
-    TempDir dir;
+    test::WatchHost host;
+    test::TempDir dir;
 
     void SetUp() override {
         test::fresh_machine(host);

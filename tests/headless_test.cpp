@@ -1,9 +1,6 @@
 // The headless host: its key delivery in-process, and whole runs of the executable in
 // temporary directories (the command-line contract that scripts and CI rely on).
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -19,6 +16,8 @@
 #include "host/trace.h"
 #include "platform/machine.h"
 #include "platform/services.h"
+#include "support/key_buffer.h"
+#include "support/run_exe.h"
 
 namespace fs = std::filesystem;
 
@@ -26,18 +25,7 @@ namespace {
 
 // ---- In-process: when script keys reach the BIOS buffer --------------------------------------
 
-// The buffer's keys as "character/scan" words, oldest first, without taking them out.
-std::string buffer_contents() {
-    std::string out;
-    int head = pc::bios_word(pc::kBiosKbdHead);
-    int tail = pc::bios_word(pc::kBiosKbdTail);
-    while (head != tail) {
-        if (!out.empty()) out += ' ';
-        out += std::to_string(pc::bios_byte(head)) + "/" + std::to_string(pc::bios_byte(head + 1));
-        head = head + 2 >= pc::kBiosKbdBufEnd ? pc::kBiosKbdBufStart : head + 2;
-    }
-    return out;
-}
+using test::buffer_contents;
 
 struct DeliveryCase {
     const char* script;
@@ -206,73 +194,24 @@ TEST(Dumps, TextDumpDropsTrailingBlanks) {
 
 // ---- The executable ---------------------------------------------------------------------------
 
-struct Result {
-    int status = -1;
-    std::string err;
-};
+using Result = test::ExeOutcome;
+using test::lines_of;
+using test::slurp;
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-class Run : public ::testing::Test {
+class Run : public test::ExeTest {
   protected:
-    void SetUp() override {
-        base_ = fs::temp_directory_path() /
-                ("korvane-headless-" + std::to_string(getpid()) + "-" +
-                 testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(base_);
-        fs::create_directories(base_);
-    }
-    void TearDown() override { fs::remove_all(base_); }
-
     // A fresh directory under this test's own.
     fs::path dir(const std::string& name) {
-        fs::path d = base_ / name;
+        fs::path d = dir_ / name;
         fs::create_directories(d);
         return d;
     }
 
     // Runs the executable in dir with stdin closed; standard error is kept.
     Result run(const fs::path& d, const std::vector<std::string>& args) {
-        std::string err_path = (d / ".stderr").string();
-        pid_t pid = fork();
-        if (pid == 0) {
-            if (chdir(d.c_str()) != 0) _exit(127);
-            int in = open("/dev/null", O_RDONLY);
-            int out = open("/dev/null", O_WRONLY);
-            int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(in, 0);
-            dup2(out, 1);
-            dup2(err, 2);
-            std::vector<char*> argv;
-            argv.push_back(const_cast<char*>(KORVANE_EXE));
-            for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(KORVANE_EXE, argv.data());
-            _exit(127);
-        }
-        int wstatus = 0;
-        waitpid(pid, &wstatus, 0);
-        Result r;
-        r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-        r.err = slurp(err_path);
-        fs::remove(err_path);
-        return r;
+        return test::run_exe(d, args);
     }
-
-    fs::path base_;
 };
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
 
 struct AdapterCase {
     const char* adapter;

@@ -4,7 +4,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,37 +19,14 @@
 #include "platform/machine.h"
 #include "platform/pcx_decode.h"
 #include "platform/pcx_encode.h"
+#include "support/run_exe.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr int16_t kShown = 0;
-
-// A fresh empty directory made current for the test; the old one comes back at the end.
-class InTempDir {
-  public:
-    InTempDir() {
-        char tmpl[] = "/tmp/korvane_picture_XXXXXX";
-        dir_ = mkdtemp(tmpl);
-        old_ = fs::current_path();
-        fs::current_path(dir_);
-    }
-    ~InTempDir() {
-        fs::current_path(old_);
-        fs::remove_all(dir_);
-    }
-    const fs::path& path() const { return dir_; }
-
-  private:
-    fs::path dir_, old_;
-};
-
-void write_file(const fs::path& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-}
 
 // The screen as the game has it for the title: graphics, cyan-red-grey palette.
 void title_screen() {
@@ -77,8 +53,8 @@ TEST(PictureToolkit, DisplayTypesZeroToNineAnswerZero) {
 }
 
 TEST(PictureToolkit, DrawsOnlyInTheFourColourGraphicsMode) {
-    InTempDir dir;
-    write_file("korvane.ttl", pc::pcx_encode(stripes(320, 200)));
+    test::TempDir dir;
+    test::write_file("korvane.ttl", pc::pcx_encode(stripes(320, 200)));
     struct Case {
         bool graphics;
         uint8_t bios_mode;
@@ -111,8 +87,8 @@ TEST(PictureToolkit, NativePictureGoesToVideoMemoryAsItIs) {
     pc::PcxImage im = pc::pcx_screen_image();
     im.palette = {0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF};
 
-    InTempDir dir;
-    write_file("screen.pcx", pc::pcx_encode(im));
+    test::TempDir dir;
+    test::write_file("screen.pcx", pc::pcx_encode(im));
     pc::enter_graphics_mode(0x2A, 0x00);  // another palette in force
     ASSERT_EQ(pc::pcx_display_file("screen.pcx", 0, 0, 0), kShown);
     EXPECT_EQ(screen(), before);
@@ -121,8 +97,8 @@ TEST(PictureToolkit, NativePictureGoesToVideoMemoryAsItIs) {
 TEST(PictureToolkit, ColoursGoToTheNearestOfThePaletteInForce) {
     // Brown is index 3 in the green-red-brown palette but nearest to red in the cyan-red-grey.
     pc::PcxImage im{4, 1, 8, 3, {0x000000, 0xAA5500, 0xF0F0F0, 0x00C0C0}, {}};
-    InTempDir dir;
-    write_file("true.pcx", pc::pcx_encode(im));
+    test::TempDir dir;
+    test::write_file("true.pcx", pc::pcx_encode(im));
     struct Case {
         uint8_t mode_control;
         std::vector<uint8_t> indices;
@@ -136,9 +112,9 @@ TEST(PictureToolkit, ColoursGoToTheNearestOfThePaletteInForce) {
 }
 
 TEST(PictureToolkit, SmallPictureAtTopLeftLargerOneCut) {
-    InTempDir dir;
-    write_file("small.pcx", pc::pcx_encode(stripes(10, 6)));
-    write_file("large.pcx", pc::pcx_encode(stripes(401, 250)));
+    test::TempDir dir;
+    test::write_file("small.pcx", pc::pcx_encode(stripes(10, 6)));
+    test::write_file("large.pcx", pc::pcx_encode(stripes(401, 250)));
     struct Case {
         const char* name;
         int16_t x, y;
@@ -162,10 +138,10 @@ TEST(PictureToolkit, SmallPictureAtTopLeftLargerOneCut) {
 }
 
 TEST(PictureToolkit, CutShortFileShowsItsCompleteLines) {
-    InTempDir dir;
+    test::TempDir dir;
     std::vector<uint8_t> file = pc::pcx_encode(stripes(320, 200));
     file.resize(file.size() / 2);
-    write_file("half.pcx", file);
+    test::write_file("half.pcx", file);
     title_screen();
     EXPECT_EQ(pc::pcx_display_file("half.pcx", 0, 0, 0),
               static_cast<int16_t>(pc::PcxStatus::truncated));
@@ -174,7 +150,7 @@ TEST(PictureToolkit, CutShortFileShowsItsCompleteLines) {
 }
 
 TEST(PictureToolkit, NameFoundInAnyCaseHereThenInTheDataDirectories) {
-    InTempDir dir;
+    test::TempDir dir;
     fs::create_directories("data1");
     fs::create_directories("data2");
     const fs::path d1 = dir.path() / "data1", d2 = dir.path() / "data2";
@@ -188,19 +164,19 @@ TEST(PictureToolkit, NameFoundInAnyCaseHereThenInTheDataDirectories) {
         return pc::pcx_display_file("korvane.ttl", 0, 0, 0) == kShown ? pc::read_pixel(0, 0) : -1;
     };
     EXPECT_EQ(shown_index(), -1);  // nowhere
-    write_file(d2 / "korvane.ttl", pc::pcx_encode(two));
+    test::write_file(d2 / "korvane.ttl", pc::pcx_encode(two));
     EXPECT_EQ(shown_index(), 3);  // the second data directory
-    write_file(d1 / "Korvane.Ttl", pc::pcx_encode(one));
+    test::write_file(d1 / "Korvane.Ttl", pc::pcx_encode(one));
     EXPECT_EQ(shown_index(), 1);  // the first one, name in another case
     pc::PcxImage here = one;
     here.pixels = {2, 2, 2, 2};
-    write_file("KORVANE.TTL", pc::pcx_encode(here));
+    test::write_file("KORVANE.TTL", pc::pcx_encode(here));
     EXPECT_EQ(shown_index(), 2);  // the current directory first
     pc::set_data_dirs({});
 }
 
 TEST(PictureToolkit, RefusesWhatIsNotAFileWithoutBlocking) {
-    InTempDir dir;
+    test::TempDir dir;
     fs::create_directory("korvane.ttl");
     ASSERT_EQ(mkfifo("korvane.win", 0600), 0);
     title_screen();
@@ -217,14 +193,14 @@ TEST(PictureToolkit, RefusesWhatIsNotAFileWithoutBlocking) {
 TEST(PictureToolkit, HugeFileIsReadOnlyAsFarAsThePictureNeeds) {
     // 256 colours, then a hole of 64 GiB, then the palette: the palette is read from the end and
     // the hole never is (reading it all would need 64 GiB of memory).
-    InTempDir dir;
+    test::TempDir dir;
     pc::PcxImage im{2, 1, 8, 1, {7, 9}, std::vector<uint32_t>(256, 0)};
     im.palette[7] = 0x00AAAA;
     im.palette[9] = 0xAA0000;
     std::vector<uint8_t> file = pc::pcx_encode(im);
     std::vector<uint8_t> trailer(file.end() - pc::kPcxTrailerSize, file.end());
     file.resize(file.size() - pc::kPcxTrailerSize);
-    write_file("huge.pcx", file);
+    test::write_file("huge.pcx", file);
     int fd = open("huge.pcx", O_WRONLY);
     ASSERT_GE(fd, 0);
     off_t at = off_t{64} << 30;
@@ -270,9 +246,7 @@ namespace {
 // The game run headless in dir until the title waits for a key: the screen it shows then.
 std::vector<uint8_t> title_shown_by_the_game(const fs::path& dir) {
     fs::path dump = dir / "screen.bin";
-    std::string cmd = "cd '" + dir.string() + "' && '" KORVANE_EXE "' --headless --dump-screen '" +
-                      dump.string() + "' 2>/dev/null";
-    if (std::system(cmd.c_str()) != 0) return {};
+    if (test::run_exe(dir, {"--headless", "--dump-screen", dump.string()}).status != 0) return {};
     std::ifstream in(dump, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
 }
@@ -289,13 +263,13 @@ std::vector<uint8_t> screen_of(const fs::path& file) {
 }
 
 TEST(PictureFiles, GameInAnEmptyDirectoryShowsTheBuiltTitle) {
-    InTempDir dir;
+    test::TempDir dir;
     EXPECT_EQ(title_shown_by_the_game(dir.path()),
               screen_of(fs::path(KORVANE_BUILD_DIR) / "data" / "korvane.ttl"));
 }
 
 TEST(PictureFiles, GameShowsTheTitleOfTheCurrentDirectoryInAnyCase) {
-    InTempDir dir;
+    test::TempDir dir;
     // The victory picture under the title's name, in capitals: it is shown, not the built title.
     fs::copy_file(fs::path(KORVANE_BUILD_DIR) / "data" / "korvane.win", dir.path() / "KORVANE.TTL");
     std::vector<uint8_t> shown = title_shown_by_the_game(dir.path());

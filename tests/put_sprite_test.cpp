@@ -7,11 +7,13 @@
 
 #include "platform/machine.h"
 #include "screen/images.h"
+#include "support/screen_checks.h"
 #include "support/test_host.h"
 
 namespace {
 
 using game::put_sprite;
+using test::image_pixel;
 
 class PutSprite : public ::testing::Test {
   protected:
@@ -34,11 +36,6 @@ class PutSprite : public ::testing::Test {
         return n;
     }
 };
-
-int image_pixel(const uint8_t* r, int x, int y) {
-    const int w = (r[0] | r[1] << 8) + 1;
-    return (r[4 + y * ((w + 3) / 4) + x / 4] >> (6 - 2 * (x % 4))) & 3;
-}
 
 TEST_F(PutSprite, ShipRowsLandInAlternatingBanks) {
     pattern();

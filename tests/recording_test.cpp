@@ -3,22 +3,24 @@
 #include "host/recording.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/machine.h"
 #include "platform/services.h"
+#include "support/key_buffer.h"
+#include "support/run_exe.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using test::buffer_contents;
 
 // ---- The file -------------------------------------------------------------------------------
 
@@ -107,18 +109,6 @@ class ScriptedHost : public pc::Host {
     }
 };
 
-std::string buffer_contents() {
-    std::string out;
-    int head = pc::bios_word(pc::kBiosKbdHead);
-    int tail = pc::bios_word(pc::kBiosKbdTail);
-    while (head != tail) {
-        if (!out.empty()) out += ' ';
-        out += std::to_string(pc::bios_byte(head)) + "/" + std::to_string(pc::bios_byte(head + 1));
-        head = head + 2 >= pc::kBiosKbdBufEnd ? pc::kBiosKbdBufStart : head + 2;
-    }
-    return out;
-}
-
 // Drives a host the way the game does and notes the buffer after each call.
 std::vector<std::string> drive(pc::Host& h, const std::string& calls) {
     std::vector<std::string> seen;
@@ -196,52 +186,35 @@ TEST(RecordingHosts, ReplayThatNoLongerFitsEndsWithStatus2) {
 
 // ---- Through the executable -----------------------------------------------------------------
 
-struct Outcome {
-    int status;
-    std::string err;
-};
+using Outcome = test::ExeOutcome;
 
-class RecordingRun : public testing::Test {
+class RecordingRun : public test::ExeTest {
   protected:
-    void SetUp() override {
-        dir_ = fs::path(testing::TempDir()) / ("recording_test_" + std::to_string(getpid()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    Outcome korvane(const std::string& args) {
-        std::string cmd = "cd '" + dir_.string() + "' && '" KORVANE_EXE "' " + args + " 2>err.txt";
-        int raw = std::system(cmd.c_str());
-        return Outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read("err.txt")};
-    }
-    std::string read(const std::string& name) {
-        std::ifstream in(dir_ / name, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    Outcome korvane(const std::vector<std::string>& args) { return test::run_exe(dir_, args); }
+    std::string read(const std::string& name) { return test::slurp(dir_ / name); }
     void write(const std::string& name, const std::string& text) {
         std::ofstream(dir_ / name, std::ios::binary) << text;
     }
-    fs::path dir_;
 };
 
 TEST_F(RecordingRun, ReplayedGameIsTheRecordedGame) {
     // Speed 9, steering, firing and a held-down arrow, then Esc and no more games.
-    Outcome rec = korvane(
-        "--headless --seed 321 --keys 'x 9 x @f5 right @f6 right @f40 space @f41 up @f42 up "
-        "@f43 up @f60 down @f90 space @f300 esc n' --trace a.trace --dump-screen a.bin "
-        "--record game.rec");
+    Outcome rec = korvane({"--headless", "--seed", "321", "--keys",
+                           "x 9 x @f5 right @f6 right @f40 space @f41 up @f42 up @f43 up "
+                           "@f60 down @f90 space @f300 esc n",
+                           "--trace", "a.trace", "--dump-screen", "a.bin", "--record", "game.rec"});
     ASSERT_EQ(rec.status, 0) << rec.err;
     std::string trace = read("a.trace");
     ASSERT_GT(std::count(trace.begin(), trace.end(), '\n'), 250);
     // No seed and no keys: both come from the recording.
-    Outcome rep = korvane("--headless --replay game.rec --trace b.trace --dump-screen b.bin");
+    Outcome rep = korvane(
+        {"--headless", "--replay", "game.rec", "--trace", "b.trace", "--dump-screen", "b.bin"});
     EXPECT_EQ(rep.status, 0) << rep.err;
     EXPECT_EQ(read("b.trace"), trace);
     EXPECT_EQ(read("b.bin"), read("a.bin"));
     // A different seed gives a different game, so the seed really came from the file.
-    Outcome other = korvane("--headless --seed 322 --keys 'x 9 x @f300 esc n' --trace c.trace");
+    Outcome other = korvane(
+        {"--headless", "--seed", "322", "--keys", "x 9 x @f300 esc n", "--trace", "c.trace"});
     ASSERT_EQ(other.status, 0) << other.err;
     EXPECT_NE(read("c.trace"), trace);
 }
@@ -251,14 +224,14 @@ TEST_F(RecordingRun, BadReplayFileEndsWithStatus2) {
     write("cut.rec", "korvane-recording 1\nseed 5\nkey 3 120 45\n");
     for (const char* name : {"foreign.rec", "cut.rec", "missing.rec"}) {
         SCOPED_TRACE(name);
-        Outcome r = korvane(std::string("--headless --replay ") + name + " --keys 'x'");
+        Outcome r = korvane({"--headless", "--replay", name, "--keys", "x"});
         EXPECT_EQ(r.status, 2);
         EXPECT_NE(r.err.find(name), std::string::npos) << r.err;
     }
 }
 
 TEST_F(RecordingRun, UnwritableRecordingIsReported) {
-    Outcome r = korvane("--headless --keys 'x' --record no-such-dir/x.rec");
+    Outcome r = korvane({"--headless", "--keys", "x", "--record", "no-such-dir/x.rec"});
     EXPECT_EQ(r.status, 3);
     EXPECT_NE(r.err.find("no-such-dir/x.rec"), std::string::npos) << r.err;
 }

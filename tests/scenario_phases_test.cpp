@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <vector>
 
 #include "flow/game_state.h"
@@ -16,28 +15,15 @@
 #include "screen/images.h"
 #include "support/screen_checks.h"
 #include "support/test_host.h"
+#include "support/watch_host.h"
 
 using game::g;
 
 namespace {
 
-class WatchHost : public test::TestHost {
-  public:
-    std::function<void()> on_wait_key;
-    std::function<void()> on_delay;
-    void wait_key() override {
-        if (on_wait_key) on_wait_key();
-        TestHost::wait_key();
-    }
-    void wait_until(int64_t t_us) override {
-        if (on_delay) on_delay();
-        TestHost::wait_until(t_us);
-    }
-};
-
 class Scenario : public ::testing::Test {
   public:
-    WatchHost host;
+    test::WatchHost host;
     void SetUp() override {
         test::fresh_machine(host);
         pc::set_data_dirs({});
@@ -79,7 +65,7 @@ TEST_F(Scenario, PhaseOneEndsWithTheFlyOutAndThePhaseTwoScreen) {
     std::vector<int> fly_out_x;
     int fly_out_y = -1;
     bool ship_at_the_end = false, cave_still_there = false;
-    host.on_delay = [&] {
+    host.on_wait_until = [&] {
         if (g.phase != 1 || g.section != 6) return;
         fly_out_x.push_back(g.ship_x);
         if (fly_out_y < 0) fly_out_y = g.ship_y;
@@ -168,7 +154,7 @@ TEST_F(Scenario, IceStageInPhaseSixAndEnemyFireFromPhaseSeven) {
         int16_t phase, threshold, end_colour, drawn;
     };
     std::vector<Shot> shots;
-    host.on_delay = [&] {
+    host.on_wait_until = [&] {
         if (pc::machine().speaker_hz != 1000 || g.phase < 7 || host.tones.size() < 2 ||
             host.tones[host.tones.size() - 2].second != 600)
             return;

@@ -11,9 +11,11 @@
 #include "platform/machine.h"
 #include "platform/services.h"
 #include "screen/images.h"
+#include "support/screen_checks.h"
 #include "support/test_host.h"
 
 using game::g;
+using test::image_pixel;
 
 namespace {
 
@@ -38,12 +40,6 @@ Pixels text_alone(const char* text) {
     std::copy(keep.begin(), keep.end(), pc::machine().vram);
     pc::setcolor(color);
     return p;
-}
-
-int image_pixel(const uint8_t* img, int col, int row) {
-    int w = (img[0] | img[1] << 8) + 1;
-    uint8_t b = img[4 + row * ((w + 3) / 4) + col / 4];
-    return (b >> (6 - 2 * (col % 4))) & 3;
 }
 
 bool ship_icon_at(int y) {

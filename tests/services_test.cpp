@@ -1,7 +1,6 @@
 #include "platform/services.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "support/temp_dir.h"
 #include "support/test_host.h"
 
 namespace {
@@ -239,20 +239,9 @@ TEST_F(Services, AllocationAndRelease) {
 // A scratch directory made current for one test.
 class FindFile : public ::testing::Test {
   protected:
-    void SetUp() override {
-        old_ = std::filesystem::current_path();
-        char tmpl[] = "/tmp/korvane_find_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        std::filesystem::current_path(dir_);
-    }
-    void TearDown() override {
-        std::filesystem::current_path(old_);
-        std::filesystem::remove_all(dir_);
-    }
     static void touch(const char* name) { std::fclose(std::fopen(name, "w")); }
 
-    std::filesystem::path old_, dir_;
+    test::TempDir dir_;
 };
 
 TEST_F(FindFile, DirectoryOfThatNameDoesNotCount) {

@@ -3,12 +3,9 @@
 #include "flow/startup.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <climits>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -19,54 +16,15 @@
 #include "platform/machine.h"
 #include "platform/pcx_encode.h"
 #include "platform/services.h"
+#include "support/temp_dir.h"
 #include "support/test_host.h"
+#include "support/watch_host.h"
 
 using game::g;
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// A fresh, empty current directory for the length of a test.
-class TempDir {
-  public:
-    TempDir() {
-        char cwd[PATH_MAX];
-        old_ = getcwd(cwd, sizeof cwd) ? cwd : "/";
-        char tmpl[] = "/tmp/korvane-startup-XXXXXX";
-        path_ = mkdtemp(tmpl);
-        if (chdir(path_.c_str()) != 0) ADD_FAILURE() << "chdir " << path_;
-    }
-    ~TempDir() {
-        if (chdir(old_.c_str()) != 0) ADD_FAILURE() << "chdir back";
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    void touch(const std::string& name) { std::ofstream(path_ + "/" + name) << "x"; }
-    void write(const std::string& name, const std::vector<uint8_t>& bytes) {
-        std::ofstream(path_ + "/" + name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()),
-                   static_cast<std::streamsize>(bytes.size()));
-    }
-
-  private:
-    std::string old_, path_;
-};
-
-// The test host, with a look at the machine each time the game blocks for a key.
-class WatchHost : public test::TestHost {
-  public:
-    std::function<void()> on_wait_key;
-    std::function<void()> on_wait_until;
-    void wait_until(int64_t t_us) override {
-        if (on_wait_until) on_wait_until();
-        TestHost::wait_until(t_us);
-    }
-    void wait_key() override {
-        if (on_wait_key) on_wait_key();
-        TestHost::wait_key();
-    }
-};
 
 struct Outcome {
     bool returned;  // the normal end: game::main came back
@@ -104,8 +62,8 @@ bool start_command_queued() {
 
 class Startup : public ::testing::Test {
   public:
-    WatchHost host;
-    TempDir dir;
+    test::WatchHost host;
+    test::TempDir dir;
 
     void start(pc::Adapter adapter) {
         test::fresh_machine(host, adapter);
@@ -289,7 +247,7 @@ TEST_F(Startup, ADirectoryNamedBookmarkDoesNotCount) {
 TEST_F(Startup, StartCommandWritesOnlyTheLowPointerBytesAndTheCharacters) {
     for (const char* marker : {"bookmark", "BOOKMARK", "", "bookmark.txt"}) {
         SCOPED_TRACE(marker);
-        TempDir here;
+        test::TempDir here;
         if (*marker) here.touch(marker);
         bool expected = std::string(marker) == "bookmark" || std::string(marker) == "BOOKMARK";
         start(pc::Adapter::vga);

@@ -36,6 +36,15 @@ void title_text(int x, int y, const char* text, int scale, int face, int shadow,
     big_text(x, y, text, scale, face);
 }
 
+void framed_heading(const char* heading) {
+    pc::cleardevice();
+    pc::setlinestyle(pc::SOLID_LINE, 0, 1);
+    pc::setcolor(2);
+    pc::rectangle(0, 0, 319, 199);
+    pc::rectangle(2, 2, 317, 197);
+    title_text((320 - text_width(heading, 4)) / 2, 12, heading, 4, 3, 2, 0);
+}
+
 void scaled_image(const uint8_t* image, int x, int y, int scale) {
     int w = (image[0] | (image[1] << 8)) + 1;
     int h = (image[2] | (image[3] << 8)) + 1;

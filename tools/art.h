@@ -11,6 +11,9 @@ int text_width(const char* text, int scale);
 void big_text(int x, int y, const char* text, int scale, int color);
 // Big text with a face, a shadow one block down and right, and a one-pixel outline around both.
 void title_text(int x, int y, const char* text, int scale, int face, int shadow, int outline);
+// A cleared screen in a double frame of colour 2 with heading in big title text centred at the
+// top: how both pictures begin.
+void framed_heading(const char* heading);
 // An image record with every pixel a scale x scale block; its colour-0 pixels are left alone.
 void scaled_image(const uint8_t* image, int x, int y, int scale);
 // Rock in colour 1 from the top of the band down to the ceiling line, and from the floor line to

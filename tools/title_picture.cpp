@@ -34,14 +34,7 @@ int floor_line(int x) {
 }  // namespace
 
 void draw_title() {
-    pc::cleardevice();
-    pc::setlinestyle(pc::SOLID_LINE, 0, 1);
-    pc::setcolor(2);
-    pc::rectangle(0, 0, 319, 199);
-    pc::rectangle(2, 2, 317, 197);
-
-    const char* name = "KORVANE";
-    title_text((320 - text_width(name, 4)) / 2, 12, name, 4, 3, 2, 0);
+    framed_heading("KORVANE");
     pc::setcolor(1);
     const char* sub = "a flight through eleven phases";
     pc::outtextxy((320 - 8 * 30) / 2, 50, sub);

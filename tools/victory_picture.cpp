@@ -39,14 +39,7 @@ void burst(int x, int y) {
 }  // namespace
 
 void draw_victory() {
-    pc::cleardevice();
-    pc::setlinestyle(pc::SOLID_LINE, 0, 1);
-    pc::setcolor(2);
-    pc::rectangle(0, 0, 319, 199);
-    pc::rectangle(2, 2, 317, 197);
-
-    const char* won = "VICTORY";
-    title_text((320 - text_width(won, 4)) / 2, 12, won, 4, 3, 2, 0);
+    framed_heading("VICTORY");
     pc::setcolor(1);
     pc::outtextxy((320 - 8 * 22) / 2, 52, "ALL ELEVEN PHASES WON!");
 

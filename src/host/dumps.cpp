@@ -1,24 +1,15 @@
 #include "host/dumps.h"
 
-#include <png.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
-#include "platform/font8x8.h"
+#include "host/screen_frame.h"
 #include "platform/machine.h"
 #include "platform/services.h"
 
 namespace host {
 namespace {
-
-void put_rgb(Picture& p, int x, int y, uint32_t rgb) {
-    size_t i = (static_cast<size_t>(y) * p.width + x) * 3;
-    p.rgb[i] = static_cast<uint8_t>(rgb >> 16);
-    p.rgb[i + 1] = static_cast<uint8_t>(rgb >> 8);
-    p.rgb[i + 2] = static_cast<uint8_t>(rgb);
-}
 
 bool ends_with_ignoring_case(const std::string& s, const char* ext) {
     size_t n = std::strlen(ext);
@@ -38,33 +29,12 @@ std::string failed(const std::string& path) {
 }  // namespace
 
 Picture screen_picture() {
-    const pc::Machine& m = pc::machine();
+    Frame f;
+    convert_screen(f);
     Picture p;
-    if (m.graphics) {
-        p.width = pc::kScreenW;
-        p.height = pc::kScreenH;
-        p.rgb.resize(static_cast<size_t>(p.width) * p.height * 3);
-        uint32_t palette[4];
-        for (int i = 0; i < 4; ++i) palette[i] = pc::palette_rgb(i);
-        for (int y = 0; y < p.height; ++y)
-            for (int x = 0; x < p.width; ++x) put_rgb(p, x, y, palette[pc::read_pixel(x, y)]);
-        return p;
-    }
-    p.width = pc::kTextCols * 8;
-    p.height = pc::kTextRows * 8;
-    p.rgb.resize(static_cast<size_t>(p.width) * p.height * 3);
-    for (int row = 0; row < pc::kTextRows; ++row) {
-        for (int col = 0; col < pc::kTextCols; ++col) {
-            uint16_t cell = m.text[row * pc::kTextCols + col];
-            uint8_t attr = static_cast<uint8_t>(cell >> 8);
-            uint32_t fg = pc::text_rgb(attr & 15);
-            uint32_t bg = pc::text_rgb((attr >> 4) & 7);  // bit 7 blinks, as the CGA starts
-            const uint8_t* glyph = pc::font_glyph(static_cast<uint8_t>(cell & 0xFF));
-            for (int gy = 0; gy < 8; ++gy)
-                for (int gx = 0; gx < 8; ++gx)
-                    put_rgb(p, col * 8 + gx, row * 8 + gy, (glyph[gy] & (0x80 >> gx)) ? fg : bg);
-        }
-    }
+    p.width = f.width;
+    p.height = f.height;
+    p.rgb = rgb_bytes(f.xrgb);
     return p;
 }
 
@@ -95,20 +65,9 @@ bool write_file(const std::string& path, const void* data, size_t size, std::str
 }
 
 bool write_png_dump(const std::string& path, std::string& error) {
-    Picture p = screen_picture();
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(p.width);
-    image.height = static_cast<png_uint_32>(p.height);
-    image.format = PNG_FORMAT_RGB;
-    errno = 0;
-    if (!png_image_write_to_file(&image, path.c_str(), 0, p.rgb.data(), 0, nullptr)) {
-        error = errno ? failed(path) : "cannot write '" + path + "': " + image.message;
-        png_image_free(&image);
-        return false;
-    }
-    return true;
+    Frame f;
+    convert_screen(f);
+    return write_frame_png(f, f.width, f.height, path, error);
 }
 
 bool write_vram_dump(const std::string& path, std::string& error) {

@@ -9,7 +9,7 @@
 namespace host {
 
 // What the adapter shows now as 8-bit RGB rows: 320x200 in the palette in force in graphics
-// mode, the 80x25 text screen in the 8x8 font (640x200) in text mode.
+// mode, the 80x25 text screen in the 8x8 font (640x200) in text mode: the window's own picture.
 struct Picture {
     int width = 0;
     int height = 0;

@@ -75,11 +75,25 @@ const Frame& FrameSource::make() {
     color_select_ = m.color_select;
     std::memcpy(vram_, m.vram, sizeof vram_);
     std::memcpy(text_, m.text, sizeof text_);
-    if (m.graphics)
-        make_graphics(frame_);
-    else
-        make_text(frame_);
+    convert_screen(frame_);
     return frame_;
+}
+
+void convert_screen(Frame& frame) {
+    if (pc::machine().graphics)
+        make_graphics(frame);
+    else
+        make_text(frame);
+}
+
+std::vector<uint8_t> rgb_bytes(const std::vector<uint32_t>& xrgb) {
+    std::vector<uint8_t> rgb(xrgb.size() * 3);
+    for (size_t i = 0; i < xrgb.size(); ++i) {
+        rgb[i * 3] = static_cast<uint8_t>(xrgb[i] >> 16);
+        rgb[i * 3 + 1] = static_cast<uint8_t>(xrgb[i] >> 8);
+        rgb[i * 3 + 2] = static_cast<uint8_t>(xrgb[i]);
+    }
+    return rgb;
 }
 
 std::vector<uint32_t> scale_nearest(const Frame& frame, int width, int height) {
@@ -98,13 +112,7 @@ std::vector<uint32_t> scale_nearest(const Frame& frame, int width, int height) {
 
 bool write_frame_png(const Frame& frame, int width, int height, const std::string& path,
                      std::string& error) {
-    std::vector<uint32_t> scaled = scale_nearest(frame, width, height);
-    std::vector<uint8_t> rgb(scaled.size() * 3);
-    for (size_t i = 0; i < scaled.size(); ++i) {
-        rgb[i * 3] = static_cast<uint8_t>(scaled[i] >> 16);
-        rgb[i * 3 + 1] = static_cast<uint8_t>(scaled[i] >> 8);
-        rgb[i * 3 + 2] = static_cast<uint8_t>(scaled[i]);
-    }
+    std::vector<uint8_t> rgb = rgb_bytes(scale_nearest(frame, width, height));
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;

@@ -1,6 +1,6 @@
-// What a test sees on the emulated screen: text drawn in the 8x8 font and image records, read
-// back pixel by pixel. Used by the scenario and end-to-end tests (an end-to-end test loads a
-// video memory dump into the machine first).
+// What a test sees on the emulated screen: text drawn in the 8x8 font, image records and blank
+// areas, read back pixel by pixel. Used by the game's tests (an end-to-end test loads a video
+// memory dump into the machine first).
 #pragma once
 #include <cstdint>
 #include <cstring>
@@ -24,6 +24,7 @@ inline bool text_at(int x, int y, const char* text, int colour) {
     return true;
 }
 
+// Pixel (col, row) of an image record.
 inline int image_pixel(const uint8_t* img, int col, int row) {
     int w = (img[0] | img[1] << 8) + 1;
     uint8_t b = img[4 + row * ((w + 3) / 4) + col / 4];
@@ -36,6 +37,14 @@ inline bool picture_at(int x, int y, const uint8_t* img) {
     for (int r = 0; r < h; ++r)
         for (int c = 0; c < w; ++c)
             if (pc::read_pixel(x + c, y + r) != image_pixel(img, c, r)) return false;
+    return true;
+}
+
+// Every pixel from (x0, y0) to (x1, y1), both included, in colour 0.
+inline bool area_blank(int x0, int y0, int x1, int y1) {
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+            if (pc::read_pixel(x, y) != 0) return false;
     return true;
 }
 

@@ -87,6 +87,15 @@ class TestHost : public pc::Host {
     }
 };
 
+// (Hz, ms of game time it lasted) for each speaker change but the last.
+inline std::vector<std::pair<uint16_t, int64_t>> tone_lengths(const TestHost& host) {
+    std::vector<std::pair<uint16_t, int64_t>> out;
+    for (size_t i = 0; i + 1 < host.tones.size(); ++i)
+        out.emplace_back(host.tones[i].second,
+                         (host.tones[i + 1].first - host.tones[i].first) / 1000);
+    return out;
+}
+
 // A fresh machine and game state behind this host.
 inline void fresh_machine(TestHost& host, pc::Adapter adapter = pc::Adapter::vga) {
     pc::reset_machine(adapter);

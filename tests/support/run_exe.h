@@ -1,0 +1,84 @@
+// Runs the built game (KORVANE_EXE) from a test, in a directory of the test's own, and reads
+// back what it wrote: for the tests that drive the executable end to end.
+#pragma once
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace test {
+
+struct ExeOutcome {
+    int status = -1;  // the exit status; -1 when it did not exit
+    std::string err;  // what it wrote on standard error
+};
+
+// A whole file's bytes; empty when it cannot be read.
+inline std::string slurp(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The lines of text, without their ends.
+inline std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// A fixture with a fresh, empty directory of the test's own (dir_), named after it and
+// removed at the end.
+class ExeTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const testing::TestInfo* t = testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(t->test_suite_name()) + "." + t->name();
+        std::replace(name.begin(), name.end(), '/', '_');  // parameterised names
+        dir_ = std::filesystem::temp_directory_path() /
+               ("korvane-" + std::to_string(getpid()) + "-" + name);
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    std::filesystem::path dir_;
+};
+
+// Runs the executable with args in dir, standard input and output on /dev/null.
+inline ExeOutcome run_exe(const std::filesystem::path& dir, const std::vector<std::string>& args) {
+    std::string err_path = (dir / ".stderr").string();
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(dir.c_str()) != 0) _exit(127);
+        int in = open("/dev/null", O_RDONLY);
+        int out = open("/dev/null", O_WRONLY);
+        int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        std::vector<char*> argv = {const_cast<char*>(KORVANE_EXE)};
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(KORVANE_EXE, argv.data());
+        _exit(127);
+    }
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    ExeOutcome r;
+    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    r.err = slurp(err_path);
+    std::filesystem::remove(err_path);
+    return r;
+}
+
+}  // namespace test
