@@ -207,7 +207,8 @@ void WebHost::speaker(int64_t t_us, uint16_t, uint16_t divisor) {
 
 void WebHost::frame_end() {
     ++frames_;
-    korvane_js_frame(static_cast<double>(frames_), static_cast<double>(pc::machine().deadline_us) / 1000.0);
+    korvane_js_frame(static_cast<double>(frames_),
+                     static_cast<double>(pc::machine().deadline_us) / 1000.0);
     if (scripted_) {
         korvane_js_trace(trace_line(frames_).c_str());
         deliver_script();
