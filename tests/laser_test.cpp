@@ -51,7 +51,7 @@ class Laser : public ::testing::Test {
         host.seen.clear();
     }
 
-    // Frame step 17: fire, the pause with its tone, then the hit.
+    // The frame loop's fire: the beam, the pause with its tone, then the hit.
     void fire() {
         game::fire_laser();
         g.tone = static_cast<int16_t>(g.tone - 200);

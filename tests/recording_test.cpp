@@ -15,6 +15,7 @@
 #include "platform/services.h"
 #include "support/key_buffer.h"
 #include "support/run_exe.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -83,6 +84,19 @@ TEST(RecordingFile, DamagedOrForeignFilesAreRefusedWithAReason) {
         EXPECT_FALSE(host::parse_recording(c.text, "f.rec", r, error));
         EXPECT_NE(error.find(c.says), std::string::npos) << error;
         EXPECT_NE(error.find("f.rec"), std::string::npos) << error;
+    }
+}
+
+TEST(RecordingFile, MissingOrUnreadableFileIsRefusedByName) {
+    test::TempDir dir;
+    std::filesystem::create_directory("a-directory");
+    for (const char* path : {"missing.rec", "a-directory"}) {
+        SCOPED_TRACE(path);
+        host::Recording r;
+        std::string error;
+        EXPECT_FALSE(host::load_recording(path, r, error));
+        EXPECT_NE(error.find(std::string("cannot read '") + path + "'"), std::string::npos)
+            << error;
     }
 }
 

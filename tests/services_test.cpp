@@ -75,6 +75,21 @@ TEST_F(Services, BufferWrapsAroundFromTheLastSlot) {
     EXPECT_EQ(pc::bios_word(pc::kBiosKbdTail), 0x20);
 }
 
+TEST_F(Services, KeysFromASlotFollowTheRingToTheTail) {
+    using Keys = std::vector<std::pair<uint8_t, uint8_t>>;
+    pc::set_bios_word(pc::kBiosKbdHead, 0x3A);
+    pc::set_bios_word(pc::kBiosKbdTail, 0x3A);
+    EXPECT_EQ(pc::keys_from_slot(0x3A), Keys{});
+    for (char c : {'a', 'b', 'c'}) ASSERT_TRUE(pc::push_key(static_cast<uint8_t>(c), 0x1E));
+    EXPECT_EQ(pc::keys_from_slot(0x3A), (Keys{{'a', 0x1E}, {'b', 0x1E}, {'c', 0x1E}}));
+    EXPECT_EQ(pc::keys_from_slot(0x1E), (Keys{{'c', 0x1E}}));  // past the wrap
+    // A pointer out of the buffer, or between two slots, gives no keys rather than stray bytes.
+    for (int bad : {0x00, 0x1D, 0x3B, 0x3E, 0xFE}) EXPECT_EQ(pc::keys_from_slot(bad), Keys{});
+    // A tail that was written out of the buffer: the whole ring once, no more.
+    pc::set_bios_word(pc::kBiosKbdTail, 0x3B);
+    EXPECT_EQ(pc::keys_from_slot(0x1E).size(), 16u);
+}
+
 TEST_F(Services, KeysWrittenStraightIntoTheBufferAreRead) {
     // Stale keys and scan codes, then the start command as the game writes it at exit.
     pc::push_key('q', 0x10);

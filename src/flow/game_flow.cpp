@@ -3,6 +3,7 @@
 
 #include "cave/cave.h"
 #include "flow/game_state.h"
+#include "flow/key_codes.h"
 #include "flow/startup.h"
 #include "platform/graphics.h"
 #include "platform/picture.h"
@@ -17,8 +18,6 @@ namespace game {
 
 namespace {
 
-constexpr int16_t kKeyEsc = 27;
-constexpr int16_t kKeyNone = 13;
 constexpr int16_t kKeyAfterPhaseScreen = 65;
 constexpr int16_t kIcePhase = 6;
 constexpr int16_t kLastPhase = 11;

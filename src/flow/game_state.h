@@ -78,6 +78,11 @@ struct GameState {
 
 extern GameState g;
 
+// The game's arithmetic is 16-bit: a sum wraps to 16 bits before it is compared or stored.
+constexpr int16_t w16(int v) {
+    return static_cast<int16_t>(v);
+}
+
 // Back to the values of program start.
 void reset_game_state();
 

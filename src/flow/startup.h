@@ -8,12 +8,23 @@ namespace game {
 // (normal end) or by pc::exit_process.
 void main();
 
+// Detects the adapter and opens CGA mode 1; a Hercules card is asked about a CGA emulator,
+// anything else without CGA is refused (the process ends). Called by main.
 void open_graphics();
+// When a file `bookmark` is in the current directory, puts "START" and Enter in the type-ahead
+// buffer for the command interpreter. Called by main at its end and before the refusals' exits.
 void queue_start_command();
+// Empties the type-ahead buffer. Called before every prompt and in every frame after its key.
 void flush_keyboard();
+// Waits for a key: its character, or 300 + scan code for an extended key. Called by the
+// prompts and picture screens, and by the frame loop when a key waits.
 int16_t get_key();
+// "Press any key to continue." under the phase screen, then a key. Called by phase_setup.
 void wait_any_key();
+// A block of size bytes, or "Not enough memory!!!" and the end with status 1. Called by main.
 uint8_t* alloc_or_die(uint16_t size);
+// The text cursor's shape for the start-up text mode (colour or monochrome). Called before the
+// exit when the CGA emulator question is declined.
 void normal_cursor();
 
 }  // namespace game

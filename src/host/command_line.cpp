@@ -81,12 +81,17 @@ ParseOutcome parse_command_line(int argc, const char* const argv[], Options& opt
         ->group(window);
     app.add_flag("--no-speaker-filter", no_speaker_filter, "The raw square wave, unfiltered")
         ->group(window);
+
+    // Window or headless alike.
+    auto* records = "Recordings";
     app.add_option("--record", options.record, "Write a recording of the run to FILE")
         ->type_name("FILE")
-        ->group(window);
+        ->group(records);
     app.add_option("--replay", options.replay, "Play back the recording in FILE")
         ->type_name("FILE")
-        ->group(window);
+        ->group(records);
+    app.add_option("--trace", options.trace, "One JSON line of game state per game frame")
+        ->group(records);
 
     auto* headless = "Headless";
     app.add_flag("--headless", options.headless,
@@ -117,8 +122,6 @@ ParseOutcome parse_command_line(int argc, const char* const argv[], Options& opt
     app.add_option("--sound-log", options.sound_log, "One line 'T HZ' per speaker change")
         ->group(headless);
     app.add_option("--wav", options.wav, "The speaker as 16-bit mono 48000 Hz WAV")
-        ->group(headless);
-    app.add_option("--trace", options.trace, "One JSON line of game state per game frame")
         ->group(headless);
 
     for (const char* file :

@@ -26,6 +26,22 @@ std::string failed(const std::string& path) {
     return "cannot write '" + path + "': " + std::strerror(errno);
 }
 
+// Writes bytes to path, replacing it.
+bool write_file(const std::string& path, const void* data, size_t size, std::string& error) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) {
+        error = failed(path);
+        return false;
+    }
+    bool ok = std::fwrite(data, 1, size, f) == size;
+    if (!ok) error = failed(path);
+    if (std::fclose(f) != 0 && ok) {
+        error = failed(path);
+        ok = false;
+    }
+    return ok;
+}
+
 }  // namespace
 
 Picture screen_picture() {
@@ -47,21 +63,6 @@ std::string text_dump() {
         out += '\n';
     }
     return out;
-}
-
-bool write_file(const std::string& path, const void* data, size_t size, std::string& error) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        error = failed(path);
-        return false;
-    }
-    bool ok = std::fwrite(data, 1, size, f) == size;
-    if (!ok) error = failed(path);
-    if (std::fclose(f) != 0 && ok) {
-        error = failed(path);
-        ok = false;
-    }
-    return ok;
 }
 
 bool write_png_dump(const std::string& path, std::string& error) {

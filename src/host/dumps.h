@@ -27,7 +27,4 @@ bool write_vram_dump(const std::string& path, std::string& error);
 bool write_text_dump(const std::string& path, std::string& error);
 bool write_bios_dump(const std::string& path, std::string& error);
 
-// Writes bytes to path, replacing it. Shared by the dumps and the host's other output files.
-bool write_file(const std::string& path, const void* data, size_t size, std::string& error);
-
 }  // namespace host

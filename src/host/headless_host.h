@@ -1,7 +1,7 @@
 // The headless host: a virtual clock that only waits move, keys from the key script, and the
 // files of a run (trace, sound log, WAV, screen shots and end dumps). Never sleeps, so the
-// same command gives the same files. Made by main for --headless (and when no window host is
-// built); used by the end-to-end tests through the executable.
+// same command gives the same files. Made by main for --headless (and when no window can be
+// opened); used by the end-to-end tests through the executable.
 #pragma once
 #include <cstdint>
 #include <cstdio>

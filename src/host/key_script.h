@@ -1,6 +1,6 @@
 // The headless key script: whitespace-separated key tokens, each optionally preceded by a
 // timing token (@fN: at the end of game frame N; @tMS: when the virtual clock reaches MS).
-// Parsed by the command line (to refuse a bad script early) and by the headless host.
+// Parsed by the command line (to refuse a bad script early), the headless host and the web page.
 #pragma once
 #include <cstdint>
 #include <stdexcept>

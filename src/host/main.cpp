@@ -68,7 +68,11 @@ int run_window(const host::Options& options, const host::Recording* replay, int3
     if (trace) {
         host::TracingHost traced(*window, trace);
         status = host::run_recorded(options, replay, seed, traced, run_game);
-        if (std::fclose(trace) != 0) status = 3;
+        bool written = !std::ferror(trace);
+        if (std::fclose(trace) != 0 || !written) {
+            std::fprintf(stderr, "korvane: cannot write '%s'\n", options.trace.c_str());
+            status = 3;
+        }
     } else {
         status = host::run_recorded(options, replay, seed, *window, run_game);
     }

@@ -20,19 +20,6 @@ int tail_slot() {
     return pc::bios_word(pc::kBiosKbdTail);
 }
 
-// The keys that entered the buffer since the tail pointer stood at from.
-std::vector<RecordedKey> keys_since(int from, int64_t call) {
-    std::vector<RecordedKey> out;
-    int to = tail_slot();
-    int slot = from;
-    for (int n = 0; slot != to && n < 16; ++n) {
-        if (slot < pc::kBiosKbdBufStart || slot >= pc::kBiosKbdBufEnd) break;
-        out.push_back(RecordedKey{call, pc::bios_byte(slot), pc::bios_byte(slot + 1)});
-        slot = slot + 2 >= pc::kBiosKbdBufEnd ? pc::kBiosKbdBufStart : slot + 2;
-    }
-    return out;
-}
-
 bool known_adapter(int code) {
     switch (static_cast<pc::Adapter>(code)) {
         case pc::Adapter::none:
@@ -163,6 +150,10 @@ bool load_recording(const std::string& path, Recording& out, std::string& error)
             return false;
         }
     }
+    if (in.bad()) {  // a directory, say: it opens, but cannot be read
+        error = "cannot read '" + path + "': " + std::strerror(errno);
+        return false;
+    }
     if (text.find('\0') != std::string::npos) {
         error = "'" + path + "' is not a korvane recording";
         return false;
@@ -207,7 +198,9 @@ void RecordingHost::counted(Call call) {
     int before = tail_slot();
     // A run ended inside the call (the window closed) keeps the keys that came before.
     call();
-    for (const RecordedKey& k : keys_since(before, n)) rec_.keys.push_back(k);
+    // The keys that entered the buffer during the call.
+    for (auto [character, scan] : pc::keys_from_slot(before))
+        rec_.keys.push_back(RecordedKey{n, character, scan});
 }
 
 void RecordingHost::wait_until(int64_t t_us) {

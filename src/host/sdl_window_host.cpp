@@ -332,9 +332,10 @@ void SdlWindowHost::screenshot() {
         std::fprintf(stderr, "korvane: no free screenshot name (korvane-0001..9999.png)\n");
         return;
     }
-    FrameSource now;
+    Frame now;
+    convert_screen(now);
     std::string error;
-    if (write_frame_png(now.make(), kShotW, kShotH, name, error))
+    if (write_frame_png(now, kShotW, kShotH, name, error))
         std::fprintf(stderr, "korvane: saved %s\n", name.c_str());
     else
         std::fprintf(stderr, "korvane: %s\n", error.c_str());

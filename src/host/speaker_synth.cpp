@@ -208,11 +208,9 @@ SpeakerSynth::SpeakerSynth(int sample_rate, bool speaker_filter, int volume)
     : rate_(sample_rate > 0 ? sample_rate : 48000),
       filter_(speaker_filter),
       volume_(std::clamp(volume, 0, 400)),
-      impl_(new Impl(rate_)) {}
+      impl_(std::make_unique<Impl>(rate_)) {}
 
-SpeakerSynth::~SpeakerSynth() {
-    delete impl_;
-}
+SpeakerSynth::~SpeakerSynth() = default;
 
 void SpeakerSynth::change(int64_t t_us, uint16_t divisor) {
     if (!impl_->changes.empty()) t_us = std::max(t_us, impl_->changes.back().t_us);

@@ -3,6 +3,7 @@
 // window host for live audio, by the headless host for --wav, and by the web host.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,9 @@ namespace host {
 class SpeakerSynth {
   public:
     explicit SpeakerSynth(int sample_rate = 48000, bool speaker_filter = true, int volume = 100);
+    ~SpeakerSynth();
+    SpeakerSynth(const SpeakerSynth&) = delete;
+    SpeakerSynth& operator=(const SpeakerSynth&) = delete;
 
     // The speaker changed at game time t_us: divisor is the timer divisor (0 = off).
     // Changes arrive in time order; one stamped before what was already rendered sounds at once.
@@ -31,13 +35,8 @@ class SpeakerSynth {
     int rate_;
     bool filter_;
     int volume_;
-    struct Impl;
-    Impl* impl_ = nullptr;  // owned; see speaker_synth.cpp
-
-  public:
-    ~SpeakerSynth();
-    SpeakerSynth(const SpeakerSynth&) = delete;
-    SpeakerSynth& operator=(const SpeakerSynth&) = delete;
+    struct Impl;  // the wave's running state; see speaker_synth.cpp
+    std::unique_ptr<Impl> impl_;
 };
 
 // 16-bit mono PCM WAV. Returns false (errno set) when the file cannot be written.

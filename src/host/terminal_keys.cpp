@@ -14,14 +14,8 @@ namespace host {
 
 std::string leftover_keys_text() {
     std::string text;
-    int head = pc::bios_word(pc::kBiosKbdHead);
-    int tail = pc::bios_word(pc::kBiosKbdTail);
-    for (int n = 0; head != tail && n < 16; ++n) {
-        if (head < pc::kBiosKbdBufStart || head >= pc::kBiosKbdBufEnd || (head & 1)) break;
-        uint8_t c = pc::bios_byte(head);
-        if (c != 0) text += static_cast<char>(c);
-        head = head + 2 >= pc::kBiosKbdBufEnd ? pc::kBiosKbdBufStart : head + 2;
-    }
+    for (auto [character, scan] : pc::keys_from_slot(pc::bios_word(pc::kBiosKbdHead)))
+        if (character != 0) text += static_cast<char>(character);
     return text;
 }
 

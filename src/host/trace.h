@@ -1,5 +1,5 @@
-// The per-frame trace: one JSON object of the game's state on one line. Written by the
-// headless host at the end of every game frame (--trace).
+// The per-frame trace: one JSON object of the game's state on one line. Written at the end of
+// every game frame (--trace) by the headless host, the tracing host (window) and the web host.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -37,34 +37,18 @@ bool monochrome(Adapter a) {
     return a == Adapter::hercules || a == Adapter::egamono;
 }
 
-void clear_text_screen() {
-    Machine& m = machine();
-    for (auto& cell : m.text) cell = static_cast<uint16_t>(0x0700 | ' ');
-    m.cursor_col = 0;
-    m.cursor_row = 0;
-}
-
 }  // namespace
 
 void reset_machine(Adapter adapter) {
     machine() = Machine{};
     Machine& m = machine();
     m.adapter = adapter;
-    bool mono = monochrome(adapter);
-    m.bios[kBiosEquipment] = mono ? 0x31 : 0x21;  // one diskette drive; 80x25 start-up mode
+    m.bios[kBiosEquipment] = monochrome(adapter) ? 0x31 : 0x21;  // one diskette; 80x25 at start
     set_bios_word(kBiosKbdHead, kBiosKbdBufStart);
     set_bios_word(kBiosKbdTail, kBiosKbdBufStart);
     set_bios_word(kBiosKbdStartPtr, kBiosKbdBufStart);
     set_bios_word(kBiosKbdEndPtr, kBiosKbdBufEnd);
-    m.bios[kBiosVideoMode] = mono ? 7 : 3;
-    set_bios_word(kBiosColumns, 80);
-    if (mono) {
-        m.cursor_start = 11;
-        m.cursor_end = 12;
-    }
-    m.bios[kBiosCursorType] = m.cursor_end;
-    m.bios[kBiosCursorType + 1] = m.cursor_start;
-    clear_text_screen();
+    enter_text_mode();  // the machine starts in the adapter's 80x25 text mode
 }
 
 void set_host(Host* host) {
@@ -90,11 +74,13 @@ void enter_text_mode() {
     m.bios[kBiosVideoMode] = mono ? 7 : 3;
     set_bios_word(kBiosColumns, 80);
     // The BIOS mode set also gives the text cursor its default shape.
-    m.cursor_start = mono ? 11 : 6;
-    m.cursor_end = mono ? 12 : 7;
-    m.bios[kBiosCursorType] = m.cursor_end;
-    m.bios[kBiosCursorType + 1] = m.cursor_start;
-    clear_text_screen();
+    if (mono)
+        set_cursor_type(11, 12);
+    else
+        set_cursor_type(6, 7);
+    for (auto& cell : m.text) cell = static_cast<uint16_t>(0x0700 | ' ');
+    m.cursor_col = 0;
+    m.cursor_row = 0;
 }
 
 void enter_graphics_mode(uint8_t mode_control, uint8_t color_select) {

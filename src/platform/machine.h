@@ -27,7 +27,6 @@ constexpr int kBiosVideoMode = 0x49;
 constexpr int kBiosColumns = 0x4A;
 constexpr int kBiosCursorPos = 0x50;
 constexpr int kBiosCursorType = 0x60;
-constexpr int kBiosTimerTicks = 0x6C;
 constexpr int kBiosKbdStartPtr = 0x80;
 constexpr int kBiosKbdEndPtr = 0x82;
 

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <vector>
@@ -140,6 +139,18 @@ bool push_key(uint8_t character, uint8_t scan) {
     m.bios[tail + 1] = scan;
     set_bios_word(kBiosKbdTail, static_cast<uint16_t>(next));
     return true;
+}
+
+std::vector<std::pair<uint8_t, uint8_t>> keys_from_slot(int from) {
+    std::vector<std::pair<uint8_t, uint8_t>> keys;
+    const int tail = bios_word(kBiosKbdTail);
+    const int slots = (kBiosKbdBufEnd - kBiosKbdBufStart) / 2;
+    for (int slot = from; slot != tail && static_cast<int>(keys.size()) < slots;
+         slot = next_slot(slot)) {
+        if (slot < kBiosKbdBufStart || slot >= kBiosKbdBufEnd || (slot & 1)) break;
+        keys.emplace_back(bios_byte(slot), bios_byte(slot + 1));
+    }
+    return keys;
 }
 
 int keys_waiting() {

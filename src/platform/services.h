@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace pc {
 
@@ -30,6 +32,9 @@ int getch();
 // Returns false (key dropped) when the buffer already holds 15 keys.
 bool push_key(uint8_t character, uint8_t scan);
 int keys_waiting();
+// The keys (character, scan code) in the buffer from slot `from` up to the tail, in order; a
+// slot outside the buffer ends them. Called by the recording host and at the end of a run.
+std::vector<std::pair<uint8_t, uint8_t>> keys_from_slot(int from);
 uint8_t bios_byte(int offset);
 void set_bios_byte(int offset, uint8_t value);
 uint16_t bios_word(int offset);

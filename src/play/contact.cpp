@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "flow/game_state.h"
+#include "flow/key_codes.h"
 #include "platform/graphics.h"
 #include "platform/services.h"
 #include "play/fuel.h"
@@ -14,10 +15,6 @@
 namespace game {
 
 namespace {
-
-constexpr int16_t w16(int v) {
-    return static_cast<int16_t>(v);
-}
 
 struct Probe {
     int dx, dy;
@@ -111,7 +108,7 @@ void lose_ship() {
     pc::delay(20);
     pc::nosound();
     pc::delay(10);
-    g.key = 255;
+    g.key = kKeyLost;
     g.lives -= 1;
     g.enemy_a_x = 1;
     g.enemy_b_x = 1;

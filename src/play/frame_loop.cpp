@@ -5,6 +5,7 @@
 
 #include "cave/cave.h"
 #include "flow/game_state.h"
+#include "flow/key_codes.h"
 #include "flow/startup.h"
 #include "platform/graphics.h"
 #include "platform/services.h"
@@ -21,20 +22,6 @@
 namespace game {
 
 namespace {
-
-// The game's arithmetic is 16-bit: sums wrap before they are compared.
-constexpr int16_t w16(int v) {
-    return static_cast<int16_t>(v);
-}
-
-constexpr int16_t kKeyNone = 13;
-constexpr int16_t kKeyEsc = 27;
-constexpr int16_t kKeyFire = 32;
-constexpr int16_t kKeyLost = 255;
-constexpr int16_t kKeyUp = 372;
-constexpr int16_t kKeyLeft = 375;
-constexpr int16_t kKeyRight = 377;
-constexpr int16_t kKeyDown = 380;
 
 bool keep_playing() {
     return g.key != kKeyEsc && g.key != kKeyLost && g.lives >= 0 && g.section % 6 != 0;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "flow/game_state.h"
+#include "flow/key_codes.h"
 #include "platform/graphics.h"
 #include "platform/services.h"
 #include "screen/images.h"
@@ -13,10 +14,6 @@
 namespace game {
 
 namespace {
-
-constexpr int16_t w16(int v) {
-    return static_cast<int16_t>(v);
-}
 
 // fuel_rate is set once at start-up; a state that never went through start-up has no gauge
 // running rather than a division by zero.
@@ -93,7 +90,7 @@ void low_fuel_beep() {
 void out_of_fuel() {
     if (!gauge_running()) return;
     if (w16(gauge_rows_used() + 32) > 70) {
-        if (g.key != 27 && g.key != 255) g.key = 13;
+        if (g.key != kKeyEsc && g.key != kKeyLost) g.key = kKeyNone;
         if (g.fuel_used % 3 == 0) g.ship_y += 4;
     }
 }

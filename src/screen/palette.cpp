@@ -1,3 +1,4 @@
+// The palette switch the game makes itself, by a port write instead of the graphics library.
 #include "screen/palette.h"
 
 #include "platform/services.h"
