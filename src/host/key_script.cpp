@@ -5,41 +5,10 @@
 #include <cstring>
 #include <optional>
 
+#include "host/pc_keyboard.h"
+
 namespace host {
 namespace {
-
-// Scan codes of the PC keyboard's main block, by the character a key gives with or without
-// shift ('*' is shift-8, not the keypad).
-uint8_t scan_of(uint8_t c) {
-    static constexpr const char* kRows[] = {
-        "1234567890-=",  // scan 2..13
-        "qwertyuiop[]",  // 16..27
-        "asdfghjkl;'`",  // 30..41
-        "\\zxcvbnm,./",  // 43..53
-    };
-    static constexpr const char* kShifted[] = {"!@#$%^&*()_+", "QWERTYUIOP{}", "ASDFGHJKL:\"~",
-                                               "|ZXCVBNM<>?"};
-    static constexpr uint8_t kFirst[] = {2, 16, 30, 43};
-    switch (c) {
-        case ' ':
-            return 57;
-        case 13:
-            return 28;
-        case 27:
-            return 1;
-        case 8:
-            return 14;
-        case 9:
-            return 15;
-    }
-    for (int r = 0; r < 4; ++r) {
-        const char* plain = std::strchr(kRows[r], c);
-        const char* shifted = std::strchr(kShifted[r], c);
-        if (c && plain) return static_cast<uint8_t>(kFirst[r] + (plain - kRows[r]));
-        if (c && shifted) return static_cast<uint8_t>(kFirst[r] + (shifted - kShifted[r]));
-    }
-    return 0;
-}
 
 struct Named {
     const char* name;
@@ -111,7 +80,7 @@ ScriptKey key_of(int position, std::string_view token) {
         auto c = static_cast<uint8_t>(token[0]);
         if (c < 33 || c > 126) fail(position, token, "not a printable character");
         k.character = c;
-        k.scan = scan_of(c);
+        k.scan = scan_of_character(c);
         return k;
     }
     for (const Named& n : kNames) {
@@ -125,7 +94,7 @@ ScriptKey key_of(int position, std::string_view token) {
         auto n = number(token.substr(5));
         if (!n || *n > 255) fail(position, token, "char: needs a character code 0..255");
         k.character = static_cast<uint8_t>(*n);
-        k.scan = scan_of(k.character);
+        k.scan = scan_of_character(k.character);
         return k;
     }
     if (starts_with_ignoring_case(token, "scan:")) {
