@@ -163,7 +163,8 @@ bool load_recording(const std::string& path, Recording& out, std::string& error)
 
 // ---- recording
 
-RecordingHost::RecordingHost(pc::Host& inner, int32_t seed, pc::Adapter adapter) : inner_(inner) {
+RecordingHost::RecordingHost(pc::Host& inner, int32_t seed, pc::Adapter adapter)
+    : ForwardingHost(inner) {
     rec_.seed = seed;
     rec_.adapter = adapter;
 }
@@ -219,7 +220,7 @@ void RecordingHost::frame_end() {
 // ---- replay
 
 ReplayHost::ReplayHost(pc::Host& inner, Recording recording)
-    : inner_(inner), rec_(std::move(recording)) {}
+    : ForwardingHost(inner), rec_(std::move(recording)) {}
 
 void ReplayHost::deliver() {
     while (next_ < rec_.keys.size() && rec_.keys[next_].call == calls_) {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "host/host.h"
+#include "host/forwarding_host.h"
 #include "host/options.h"
 #include "platform/machine.h"
 
@@ -40,7 +40,7 @@ bool parse_recording(const std::string& text, const std::string& name, Recording
                      std::string& error);
 
 // Counts the inner host's polls, waits and frame ends and notes the keys it delivers in each.
-class RecordingHost final : public pc::Host {
+class RecordingHost final : public ForwardingHost {
   public:
     RecordingHost(pc::Host& inner, int32_t seed, pc::Adapter adapter);
     ~RecordingHost() override;
@@ -51,20 +51,15 @@ class RecordingHost final : public pc::Host {
     bool finish(std::string& error);
     const Recording& recording() const { return rec_; }
 
-    int64_t now_us() override { return inner_.now_us(); }
     void wait_until(int64_t t_us) override;
     void poll() override;
     void wait_key() override;
-    void speaker(int64_t t_us, uint16_t hz, uint16_t divisor) override {
-        inner_.speaker(t_us, hz, divisor);
-    }
     void frame_end() override;
 
   private:
     template <class Call>
     void counted(Call call);
 
-    pc::Host& inner_;
     Recording rec_;
     std::string path_;
     std::FILE* file_ = nullptr;
@@ -73,19 +68,15 @@ class RecordingHost final : public pc::Host {
 // Feeds a recording's keys back at their points. The inner host keeps the clock, the screen
 // and the sound; keys it delivers itself are taken back out until the recording is used up,
 // after which it has the keyboard again (the player plays on, a headless run ends).
-class ReplayHost final : public pc::Host {
+class ReplayHost final : public ForwardingHost {
   public:
     ReplayHost(pc::Host& inner, Recording recording);
 
-    int64_t now_us() override { return inner_.now_us(); }
     void wait_until(int64_t t_us) override;
     void poll() override;
     // Throws pc::ProcessExit{2} (with a message) when the game waits for a key at a point
     // where the recording has none: the recording does not belong to this game.
     void wait_key() override;
-    void speaker(int64_t t_us, uint16_t hz, uint16_t divisor) override {
-        inner_.speaker(t_us, hz, divisor);
-    }
     void frame_end() override;
 
     bool used_up() const { return next_ >= rec_.keys.size(); }
@@ -95,7 +86,6 @@ class ReplayHost final : public pc::Host {
     void replayed(Call call);
     void deliver();
 
-    pc::Host& inner_;
     Recording rec_;
     size_t next_ = 0;
     int64_t calls_ = 0;
