@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "host/pc_keyboard.h"
+#include "platform/message_text.h"
 
 namespace host {
 namespace {
@@ -53,25 +54,9 @@ std::optional<int64_t> number(std::string_view s) {
     return v;
 }
 
-// The token as it goes into a message: printable, and not too long to read.
-std::string shown(std::string_view token) {
-    std::string out;
-    for (size_t i = 0; i < token.size() && i < 40; ++i) {
-        unsigned char c = static_cast<unsigned char>(token[i]);
-        if (c >= 32 && c < 127) {
-            out += static_cast<char>(c);
-        } else {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02X", c);
-            out += hex;
-        }
-    }
-    if (token.size() > 40) out += "...";
-    return out;
-}
-
 [[noreturn]] void fail(int position, std::string_view token, const std::string& why) {
-    throw KeyScriptError("token " + std::to_string(position) + " '" + shown(token) + "': " + why);
+    throw KeyScriptError("token " + std::to_string(position) + " '" + pc::message_text(token) +
+                         "': " + why);
 }
 
 ScriptKey key_of(int position, std::string_view token) {

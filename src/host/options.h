@@ -12,6 +12,8 @@ namespace host {
 struct Options {
     int32_t seed = -1;  // -1: the low 16 bits of the time
     pc::Adapter adapter = pc::Adapter::vga;
+    std::string machine = "pc";      // whose pace the game keeps: pc, turbo, at, instant
+    bool type_start_command = true;  // at exit, type bookmark's start command into the terminal
 
     // Window host
     int scale = 0;  // 0: fit the desktop
@@ -21,6 +23,8 @@ struct Options {
     bool mute = false;
     int volume = 100;  // percent
     bool speaker_filter = true;
+    std::string config;  // settings file; empty: the XDG one
+    bool no_config = false;
 
     // Recordings
     std::string record;
