@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "flow/game_state.h"
 #include "host/dumps.h"
 #include "host/headless_host.h"
 #include "host/sound_log.h"
 #include "host/trace.h"
 #include "platform/machine.h"
 #include "platform/services.h"
+#include "state/game_state.h"
 #include "support/key_buffer.h"
 #include "support/run_exe.h"
 

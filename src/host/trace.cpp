@@ -1,6 +1,6 @@
 #include "host/trace.h"
 
-#include "flow/game_state.h"
+#include "state/game_state.h"
 
 namespace host {
 namespace {
