@@ -1,8 +1,6 @@
 #include "host/headless_host.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 
 #include "host/dumps.h"
 #include "host/sound_log.h"
@@ -15,36 +13,6 @@ namespace {
 
 constexpr int kWavRate = 48000;
 
-std::string cannot(const std::string& path) {
-    return "cannot write '" + path + "': " + std::strerror(errno);
-}
-
-// Opens path for appending and closes it again: creates it when missing, keeps what it holds.
-bool writable(const std::string& path, std::string& error) {
-    std::FILE* f = std::fopen(path.c_str(), "ab");
-    if (!f) {
-        error = cannot(path);
-        return false;
-    }
-    std::fclose(f);
-    return true;
-}
-
-bool open_for_writing(const std::string& path, std::FILE*& f, std::string& error) {
-    f = std::fopen(path.c_str(), "wb");
-    if (!f) error = cannot(path);
-    return f != nullptr;
-}
-
-// Flushes and closes f; false when anything written to it was lost.
-bool close(std::FILE*& f) {
-    if (!f) return true;
-    bool ok = !std::ferror(f);
-    ok = std::fclose(f) == 0 && ok;
-    f = nullptr;
-    return ok;
-}
-
 }  // namespace
 
 HeadlessHost::HeadlessHost(const Options& options)
@@ -53,20 +21,14 @@ HeadlessHost::HeadlessHost(const Options& options)
         synth_ = std::make_unique<SpeakerSynth>(kWavRate, options_.speaker_filter, 100);
 }
 
-HeadlessHost::~HeadlessHost() {
-    close(trace_);
-    close(sound_log_);
-}
+HeadlessHost::~HeadlessHost() = default;
 
 bool HeadlessHost::open_outputs(std::string& error) {
-    if (!options_.trace.empty() && !open_for_writing(options_.trace, trace_, error)) return false;
-    if (!options_.sound_log.empty() && !open_for_writing(options_.sound_log, sound_log_, error))
+    if (!options_.trace.empty() && !trace_.open(options_.trace, error, Delivery::streamed))
         return false;
-    std::vector<std::string> later = {options_.dump_screen, options_.dump_text, options_.dump_bios,
-                                      options_.wav};
-    for (const auto& shot : options_.shots) later.push_back(shot.second);
-    for (const std::string& path : later)
-        if (!path.empty() && !writable(path, error)) return false;
+    if (!options_.sound_log.empty() &&
+        !sound_log_.open(options_.sound_log, error, Delivery::streamed))
+        return false;
     return true;
 }
 
@@ -77,17 +39,18 @@ void HeadlessHost::report(const std::string& error) {
 
 int HeadlessHost::finish(int status) {
     std::string error;
+    for (const auto& [file, bytes] : shots_taken_)
+        if (!write_output(file, bytes.data(), bytes.size(), error)) report(error);
     if (!options_.dump_screen.empty() && !write_screen_dump(options_.dump_screen, error))
         report(error);
     if (!options_.dump_text.empty() && !write_text_dump(options_.dump_text, error)) report(error);
     if (!options_.dump_bios.empty() && !write_bios_dump(options_.dump_bios, error)) report(error);
     if (synth_) {
         synth_->render_until(std::max(now_, last_speaker_us_), samples_);
-        errno = 0;
-        if (!write_wav(options_.wav, samples_, kWavRate)) report(cannot(options_.wav));
+        if (!write_wav(options_.wav, samples_, kWavRate)) report(cannot_write(options_.wav));
     }
-    if (!close(trace_)) report("cannot write '" + options_.trace + "'");
-    if (!close(sound_log_)) report("cannot write '" + options_.sound_log + "'");
+    if (!trace_.commit(error)) report(error);
+    if (!sound_log_.commit(error)) report(error);
     return write_failed_ ? 3 : status;
 }
 
@@ -138,22 +101,28 @@ void HeadlessHost::wait_key() {
 
 void HeadlessHost::speaker(int64_t t_us, uint16_t hz, uint16_t divisor) {
     last_speaker_us_ = std::max(last_speaker_us_, t_us);
-    if (sound_log_) {
+    if (sound_log_.is_open()) {
         std::string line = sound_log_line(t_us, hz) + "\n";
-        std::fputs(line.c_str(), sound_log_);
+        std::fputs(line.c_str(), sound_log_.stream());
     }
     if (synth_) synth_->change(t_us, divisor);
 }
 
 void HeadlessHost::frame_end() {
     ++frames_;
-    if (trace_) {
+    if (trace_.is_open()) {
         std::string line = trace_line(frames_) + "\n";
-        std::fputs(line.c_str(), trace_);
+        std::fputs(line.c_str(), trace_.stream());
     }
-    for (const auto& shot : options_.shots) {
+    // Taken now, put in place with the other files at the end.
+    for (const auto& [frame, file] : options_.shots) {
+        if (frame != frames_) continue;
+        std::vector<uint8_t> bytes;
         std::string error;
-        if (shot.first == frames_ && !write_screen_dump(shot.second, error)) report(error);
+        if (screen_dump(file, bytes, error))
+            shots_taken_.emplace_back(file, std::move(bytes));
+        else
+            report(error);
     }
     deliver_due();
     if (options_.max_frames >= 0 && frames_ >= options_.max_frames) throw pc::ProcessExit{0};

@@ -7,10 +7,12 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/key_script.h"
 #include "host/options.h"
+#include "host/output_file.h"
 #include "platform/host.h"
 
 namespace host {
@@ -25,12 +27,13 @@ class HeadlessHost final : public pc::Host {
     HeadlessHost(const HeadlessHost&) = delete;
     HeadlessHost& operator=(const HeadlessHost&) = delete;
 
-    // Before the game runs: opens --trace and --sound-log and makes sure every dump path can be
-    // written. False with a message naming the path that cannot.
+    // Before the game runs, once main has checked every output: opens --trace and --sound-log.
+    // False with a message naming the path that cannot be opened.
     bool open_outputs(std::string& error);
 
-    // After the game: writes the end dumps and the WAV and closes the files. Returns status, or
-    // 3 when something could not be written (said on standard error).
+    // After the game: writes the shots, the end dumps and the WAV, and puts every file in
+    // place. Returns status, or 3 when something could not be written (said on standard
+    // error). A host destroyed without it leaves every output as it was.
     int finish(int status);
 
     int64_t now_us() override { return now_; }
@@ -54,8 +57,9 @@ class HeadlessHost final : public pc::Host {
     int64_t now_ = 0;
     int64_t frames_ = 0;
     int64_t last_speaker_us_ = 0;
-    std::FILE* trace_ = nullptr;
-    std::FILE* sound_log_ = nullptr;
+    OutputFile trace_;
+    OutputFile sound_log_;
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> shots_taken_;  // file, bytes
     std::unique_ptr<SpeakerSynth> synth_;
     std::vector<int16_t> samples_;
     bool write_failed_ = false;

@@ -1,5 +1,6 @@
 // korvane: parses the command line, sets up the emulated PC, picks the host, runs the game and
 // returns its status. The host writes its files after the game has ended; nothing calls exit().
+#include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <exception>
@@ -10,6 +11,7 @@
 #include "host/command_line.h"
 #include "host/headless_host.h"
 #include "host/options.h"
+#include "host/output_file.h"
 #include "host/recording.h"
 #include "host/terminal_keys.h"
 #include "host/tracing_host.h"
@@ -45,8 +47,13 @@ int run_headless(const host::Options& options, const host::Recording* replay, in
         std::fprintf(stderr, "korvane: %s\n", error.c_str());
         return 3;
     }
-    int status = host::run_recorded(options, replay, seed, headless, run_game);
-    return headless.finish(status);
+    bool started = false;
+    int status = host::run_recorded(options, replay, seed, headless, [&](pc::Host& h) {
+        started = true;
+        return run_game(h);
+    });
+    // A game that never ran writes nothing: every file keeps what it held.
+    return started ? headless.finish(status) : status;
 }
 
 // The window host, when this build has one, plugs in here: it runs the game through
@@ -59,18 +66,21 @@ int run_window(const host::Options& options, const host::Recording* replay, int3
         std::fprintf(stderr, "korvane: %s; running headless\n", error.c_str());
         return -1;
     }
-    std::FILE* trace = nullptr;
-    if (!options.trace.empty() && !(trace = std::fopen(options.trace.c_str(), "wb"))) {
-        std::fprintf(stderr, "korvane: cannot write '%s'\n", options.trace.c_str());
+    host::OutputFile trace;
+    if (!options.trace.empty() && !trace.open(options.trace, error, host::Delivery::streamed)) {
+        std::fprintf(stderr, "korvane: %s\n", error.c_str());
         return 3;
     }
     int status;
-    if (trace) {
-        host::TracingHost traced(*window, trace);
-        status = host::run_recorded(options, replay, seed, traced, run_game);
-        bool written = !std::ferror(trace);
-        if (std::fclose(trace) != 0 || !written) {
-            std::fprintf(stderr, "korvane: cannot write '%s'\n", options.trace.c_str());
+    if (trace.is_open()) {
+        host::TracingHost traced(*window, trace.stream());
+        bool started = false;
+        status = host::run_recorded(options, replay, seed, traced, [&](pc::Host& h) {
+            started = true;
+            return run_game(h);
+        });
+        if (started && !trace.commit(error)) {
+            std::fprintf(stderr, "korvane: %s\n", error.c_str());
             status = 3;
         }
     } else {
@@ -107,6 +117,15 @@ int main(int argc, char* argv[]) {
         options.seed = replay.seed;
     }
     const host::Recording* replaying = options.replay.empty() ? nullptr : &replay;
+
+    // Every output is checked before anything runs, so a bad one costs no file its contents.
+    std::string error;
+    if (int status = host::check_outputs(host::output_names(options), error)) {
+        std::fprintf(stderr, "korvane: %s\n", error.c_str());
+        return status;
+    }
+    // A reader that goes away is a failed write (status 3), not the end of the process.
+    std::signal(SIGPIPE, SIG_IGN);
 
     pc::reset_machine(options.adapter);
     pc::set_data_dirs(host::default_data_dirs(host::executable_dir(argv[0])));

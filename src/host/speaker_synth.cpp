@@ -12,6 +12,8 @@
 #include <deque>
 #include <vector>
 
+#include "host/output_file.h"
+
 namespace host {
 
 namespace {
@@ -277,8 +279,10 @@ void put32(std::FILE* f, uint32_t v) {
 }  // namespace
 
 bool write_wav(const std::string& path, const std::vector<int16_t>& samples, int sample_rate) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
+    OutputFile out;
+    std::string error;
+    if (!out.open(path, error)) return false;
+    std::FILE* f = out.stream();
     uint32_t bytes = static_cast<uint32_t>(samples.size() * 2);
     std::fwrite("RIFF", 1, 4, f);
     put32(f, 36 + bytes);
@@ -293,10 +297,7 @@ bool write_wav(const std::string& path, const std::vector<int16_t>& samples, int
     std::fwrite("data", 1, 4, f);
     put32(f, bytes);
     for (int16_t s : samples) put16(f, static_cast<uint16_t>(s));
-    bool ok = !std::ferror(f);
-    if (std::fclose(f) != 0) ok = false;
-    if (!ok && errno == 0) errno = EIO;
-    return ok;
+    return out.commit(error);
 }
 
 }  // namespace host
