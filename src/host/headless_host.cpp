@@ -9,6 +9,7 @@
 #include "host/speaker_synth.h"
 #include "host/trace.h"
 #include "platform/services.h"
+#include "platform/timing.h"
 
 namespace host {
 namespace {
@@ -112,16 +113,22 @@ void HeadlessHost::deliver_due() {
     }
 }
 
+void HeadlessHost::catch_up() {
+    now_ = std::max(now_, pc::clock_us());
+}
+
 void HeadlessHost::wait_until(int64_t t_us) {
     if (t_us > now_) now_ = t_us;
     deliver_due();
 }
 
 void HeadlessHost::poll() {
+    catch_up();
     deliver_due();
 }
 
 void HeadlessHost::wait_key() {
+    catch_up();
     if (pc::keys_waiting() > 0) return;
     if (next_ >= keys_.size()) {
         std::fprintf(stderr, "korvane: headless: key script ended\n");
@@ -155,6 +162,7 @@ void HeadlessHost::frame_end() {
         std::string error;
         if (shot.first == frames_ && !write_screen_dump(shot.second, error)) report(error);
     }
+    catch_up();
     deliver_due();
     if (options_.max_frames >= 0 && frames_ >= options_.max_frames) throw pc::ProcessExit{0};
 }
