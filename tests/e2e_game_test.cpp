@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "flow/game_state.h"
 #include "flow/startup.h"
 #include "host/trace.h"
 #include "platform/machine.h"
 #include "platform/services.h"
+#include "state/game_state.h"
 #include "support/run_exe.h"
 #include "support/screen_checks.h"
 #include "support/test_host.h"

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "flow/game_state.h"
 #include "host/dumps.h"
 #include "host/headless_host.h"
 #include "host/sound_log.h"
@@ -18,6 +17,7 @@
 #include "platform/machine.h"
 #include "platform/services.h"
 #include "platform/timing.h"
+#include "state/game_state.h"
 #include "support/key_buffer.h"
 #include "support/run_exe.h"
 

@@ -12,12 +12,12 @@
 #include <utility>
 #include <vector>
 
-#include "flow/game_state.h"
 #include "flow/startup.h"
 #include "host/recording.h"
 #include "platform/machine.h"
 #include "platform/services.h"
 #include "screen/put_sprite.h"
+#include "state/game_state.h"
 #include "support/soak_host.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "host/host.h"
 #include "host/key_script.h"
 #include "host/options.h"
+#include "platform/host.h"
 
 namespace host {
 

@@ -1,7 +1,7 @@
 #include "host/trace.h"
 
-#include "flow/game_state.h"
 #include "platform/timing.h"
+#include "state/game_state.h"
 
 namespace host {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "host/host.h"
+#include "platform/host.h"
 #include "platform/services.h"
 
 namespace pc {

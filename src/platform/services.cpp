@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "host/host.h"
+#include "platform/host.h"
 #include "platform/machine.h"
 #include "platform/timing.h"
 

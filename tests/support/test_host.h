@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "flow/game_state.h"
-#include "host/host.h"
+#include "platform/host.h"
 #include "platform/machine.h"
 #include "platform/services.h"
+#include "state/game_state.h"
 
 namespace test {
 
