@@ -170,8 +170,13 @@ void WebHost::wait_until(int64_t t_us) {
     }
 }
 
+void WebHost::catch_up() {
+    virtual_us_ = std::max(virtual_us_, pc::clock_us());
+}
+
 void WebHost::poll() {
     if (scripted_) {
+        catch_up();
         deliver_script();
         yield_if_due();
         return;
@@ -183,6 +188,7 @@ void WebHost::poll() {
 void WebHost::wait_key() {
     present_now();
     if (scripted_) {
+        catch_up();
         deliver_script();
         if (pc::keys_waiting() > 0) return;
         if (next_ >= script_.size()) throw pc::ProcessExit{0};
@@ -210,6 +216,7 @@ void WebHost::frame_end() {
     korvane_js_frame(static_cast<double>(frames_), static_cast<double>(pc::clock_us()) / 1000.0);
     if (scripted_) {
         korvane_js_trace(trace_line(frames_).c_str());
+        catch_up();
         deliver_script();
     }
     if (max_frames_ >= 0 && frames_ >= max_frames_) {
