@@ -5,11 +5,14 @@
 #include <cstring>
 
 #include "host/dumps.h"
+#include "host/output_file.h"
 #include "host/sound_log.h"
 #include "host/speaker_synth.h"
 #include "host/trace.h"
 #include "host/wav_writer.h"
+#include "platform/message_text.h"
 #include "platform/services.h"
+#include "platform/timing.h"
 
 namespace host {
 namespace {
@@ -59,18 +62,18 @@ HeadlessHost::HeadlessHost(const Options& options)
 HeadlessHost::~HeadlessHost() {
     close(trace_);
     close(sound_log_);
-    close(wav_);
 }
 
 bool HeadlessHost::open_outputs(std::string& error) {
     if (!options_.trace.empty() && !open_for_writing(options_.trace, trace_, error)) return false;
     if (!options_.sound_log.empty() && !open_for_writing(options_.sound_log, sound_log_, error))
         return false;
+    // Written as it is rendered; a FIFO gets the finished file at the end (its sizes are filled
+    // in last).
     if (synth_) {
-        errno = 0;
-        if (!open_for_writing(options_.wav, wav_, error)) return false;
-        if (!wav_writer_->begin(wav_, kWavRate)) {
-            error = cannot(options_.wav);
+        if (!wav_.open(options_.wav, error)) return false;
+        if (!wav_writer_->begin(wav_.stream(), kWavRate)) {
+            error = cannot_write(options_.wav);
             return false;
         }
     }
@@ -88,25 +91,25 @@ void HeadlessHost::report(const std::string& error) {
 
 void HeadlessHost::wav_failed(const std::string& error) {
     report(error);
-    close(wav_);
+    wav_.discard();
 }
 
 // Renders the speaker up to t_us into the WAV a second at a time, so that neither a long run
 // nor a jump of the clock holds more than a second of sound in memory.
 void HeadlessHost::render_wav(int64_t t_us) {
-    if (!wav_) return;
+    if (!wav_.is_open()) return;
     int64_t total = synth_->samples_until(t_us);
     if (total > WavWriter::kMaxSamples) {
         int64_t minutes = WavWriter::kMaxSamples / kWavRate / 60;
-        wav_failed("cannot write '" + options_.wav + "': the run's sound is longer than a WAV " +
-                   "file holds (" + std::to_string(minutes / 60) + " h " +
-                   std::to_string(minutes % 60) + " min)");
+        wav_failed("cannot write '" + pc::message_text(options_.wav, 120) +
+                   "': the run's sound is longer than a WAV " + "file holds (" +
+                   std::to_string(minutes / 60) + " h " + std::to_string(minutes % 60) + " min)");
         return;
     }
-    while (wav_ && synth_->rendered_us() < t_us && wav_writer_->samples() < total) {
+    while (wav_.is_open() && synth_->rendered_us() < t_us && wav_writer_->samples() < total) {
         samples_.clear();
         synth_->render_until(std::min(t_us, synth_->rendered_us() + 1000000), samples_);
-        if (!wav_writer_->write(samples_)) wav_failed(cannot(options_.wav));
+        if (!wav_writer_->write(samples_)) wav_failed(cannot_write(options_.wav));
     }
 }
 
@@ -118,8 +121,8 @@ int HeadlessHost::finish(int status) {
     if (!options_.dump_bios.empty() && !write_bios_dump(options_.dump_bios, error)) report(error);
     if (synth_) {
         render_wav(std::max(now_, last_speaker_us_));
-        if (wav_ && !wav_writer_->end()) wav_failed(cannot(options_.wav));
-        if (!close(wav_)) report("cannot write '" + options_.wav + "'");
+        if (wav_.is_open() && !wav_writer_->end()) wav_failed(cannot_write(options_.wav));
+        if (!wav_.commit(error)) report(error);
     }
     if (!close(trace_)) report("cannot write '" + options_.trace + "'");
     if (!close(sound_log_)) report("cannot write '" + options_.sound_log + "'");
@@ -147,16 +150,22 @@ void HeadlessHost::deliver_due() {
     }
 }
 
+void HeadlessHost::catch_up() {
+    now_ = std::max(now_, pc::clock_us());
+}
+
 void HeadlessHost::wait_until(int64_t t_us) {
     if (t_us > now_) now_ = t_us;
     deliver_due();
 }
 
 void HeadlessHost::poll() {
+    catch_up();
     deliver_due();
 }
 
 void HeadlessHost::wait_key() {
+    catch_up();
     if (pc::keys_waiting() > 0) return;
     if (next_ >= keys_.size()) {
         std::fprintf(stderr, "korvane: headless: key script ended\n");
@@ -194,6 +203,7 @@ void HeadlessHost::frame_end() {
         std::string error;
         if (shot.first == frames_ && !write_screen_dump(shot.second, error)) report(error);
     }
+    catch_up();
     deliver_due();
     if (options_.max_frames >= 0 && frames_ >= options_.max_frames) throw pc::ProcessExit{0};
 }

@@ -10,6 +10,7 @@
 
 #include "platform/message_text.h"
 #include "platform/services.h"
+#include "platform/timing.h"
 
 namespace host {
 
@@ -120,6 +121,11 @@ class Parser {
                 return bad(error, "unknown adapter");
             r_.adapter = static_cast<pc::Adapter>(a);
             have_adapter_ = true;
+        } else if (w.w[0] == "machine") {
+            if (have_machine_) return bad(error, "a second machine line");
+            if (w.n != 2 || !pc::machine_kind_from_name(std::string(w.w[1]), r_.machine))
+                return bad(error, "the machine is pc, turbo, at or instant");
+            have_machine_ = true;
         } else if (w.w[0] == "key") {
             int64_t last = r_.keys.empty() ? 1 : r_.keys.back().call;
             if (w.n != 4 || !number(w.w[1], 1, INT64_MAX / 4, a) || !number(w.w[2], 0, 255, b) ||
@@ -174,7 +180,7 @@ class Parser {
     std::string_view name_;
     Recording r_;
     int64_t line_no_ = 0;
-    bool have_seed_ = false, have_adapter_ = false, have_end_ = false;
+    bool have_seed_ = false, have_adapter_ = false, have_machine_ = false, have_end_ = false;
 };
 
 }  // namespace
@@ -184,6 +190,7 @@ std::string recording_text(const Recording& r) {
     s << kMagic << ' ' << kVersion << '\n';
     s << "seed " << r.seed << '\n';
     s << "adapter " << static_cast<int>(r.adapter) << '\n';
+    s << "machine " << pc::machine_kind_name(r.machine) << '\n';
     for (const RecordedKey& k : r.keys)
         s << "key " << k.call << ' ' << int(k.character) << ' ' << int(k.scan) << '\n';
     s << "end " << r.calls << '\n';
@@ -250,10 +257,12 @@ bool load_recording(const std::string& path, Recording& out, std::string& error)
 
 // ---- recording
 
-RecordingHost::RecordingHost(pc::Host& inner, int32_t seed, pc::Adapter adapter)
+RecordingHost::RecordingHost(pc::Host& inner, int32_t seed, pc::Adapter adapter,
+                             pc::MachineKind machine)
     : ForwardingHost(inner) {
     rec_.seed = seed;
     rec_.adapter = adapter;
+    rec_.machine = machine;
 }
 
 RecordingHost::~RecordingHost() {
@@ -369,7 +378,7 @@ int run_recorded(const Options& options, const Recording* replay, int32_t seed, 
     std::optional<RecordingHost> recording;
     std::string error;
     if (!options.record.empty()) {
-        recording.emplace(*h, seed, pc::machine().adapter);
+        recording.emplace(*h, seed, pc::machine().adapter, pc::machine().kind);
         if (!recording->open(options.record, error)) {
             std::fprintf(stderr, "korvane: %s\n", error.c_str());
             return 3;
