@@ -273,25 +273,44 @@ class RecordingRun : public test::ExeTest {
 };
 
 TEST_F(RecordingRun, ReplayedGameIsTheRecordedGame) {
-    // Speed 9, steering, firing and a held-down arrow, then Esc and no more games.
-    Outcome rec = korvane({"--headless", "--seed", "321", "--keys",
-                           "x 9 x @f5 right @f6 right @f40 space @f41 up @f42 up @f43 up "
-                           "@f60 down @f90 space @f300 esc n",
-                           "--trace", "a.trace", "--dump-screen", "a.bin", "--record", "game.rec"});
-    ASSERT_EQ(rec.status, 0) << rec.err;
-    std::string trace = read("a.trace");
-    ASSERT_GT(std::count(trace.begin(), trace.end(), '\n'), 250);
-    // No seed and no keys: both come from the recording.
-    Outcome rep = korvane(
-        {"--headless", "--replay", "game.rec", "--trace", "b.trace", "--dump-screen", "b.bin"});
-    EXPECT_EQ(rep.status, 0) << rep.err;
-    EXPECT_EQ(read("b.trace"), trace);
-    EXPECT_EQ(read("b.bin"), read("a.bin"));
+    for (const char* machine : {"pc", "turbo", "at", "instant"}) {
+        SCOPED_TRACE(machine);
+        // Speed 9, steering, firing and a held-down arrow, then Esc and no more games.
+        Outcome rec =
+            korvane({"--headless", "--seed", "321", "--machine", machine, "--keys",
+                     "x 9 x @f5 right @f6 right @f40 space @f41 up @f42 up @f43 up "
+                     "@f60 down @f90 space @f300 esc n",
+                     "--trace", "a.trace", "--dump-screen", "a.bin", "--record", "game.rec"});
+        ASSERT_EQ(rec.status, 0) << rec.err;
+        std::string trace = read("a.trace");
+        ASSERT_GT(std::count(trace.begin(), trace.end(), '\n'), 250);
+        // No seed, no machine and no keys: all come from the recording.
+        Outcome rep = korvane(
+            {"--headless", "--replay", "game.rec", "--trace", "b.trace", "--dump-screen", "b.bin"});
+        EXPECT_EQ(rep.status, 0) << rep.err;
+        EXPECT_EQ(read("b.trace"), trace);
+        EXPECT_EQ(read("b.bin"), read("a.bin"));
+    }
     // A different seed gives a different game, so the seed really came from the file.
-    Outcome other = korvane(
-        {"--headless", "--seed", "322", "--keys", "x 9 x @f300 esc n", "--trace", "c.trace"});
+    Outcome other = korvane({"--headless", "--seed", "322", "--machine", "instant", "--keys",
+                             "x 9 x @f300 esc n", "--trace", "c.trace"});
     ASSERT_EQ(other.status, 0) << other.err;
-    EXPECT_NE(read("c.trace"), trace);
+    EXPECT_NE(read("c.trace"), read("a.trace"));
+}
+
+// A recording made before the machine line replays at the pace it was made at: the delays alone.
+TEST_F(RecordingRun, AnOldRecordingReplaysOnTheInstantMachine) {
+    Outcome rec =
+        korvane({"--headless", "--seed", "44", "--machine", "instant", "--keys",
+                 "x 9 x @f20 space @f150 esc n", "--trace", "a.trace", "--record", "new.rec"});
+    ASSERT_EQ(rec.status, 0) << rec.err;
+    std::string text = read("new.rec");
+    const size_t at = text.find("machine instant\n");
+    ASSERT_NE(at, std::string::npos) << text;
+    write("old.rec", text.erase(at, 16));
+    Outcome rep = korvane({"--headless", "--replay", "old.rec", "--trace", "b.trace"});
+    EXPECT_EQ(rep.status, 0) << rep.err;
+    EXPECT_EQ(read("b.trace"), read("a.trace"));
 }
 
 TEST_F(RecordingRun, BadReplayFileEndsWithStatus2) {
