@@ -1,14 +1,11 @@
 // The synthesised speaker: the pitches the effects ask for, tone lengths to the sample,
-// silence for tones nobody can hear, and a WAV file a player can open.
+// silence for tones nobody can hear.
 #include "host/speaker_synth.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -243,37 +240,6 @@ TEST(SpeakerSynth, LateChangeSoundsAtOnce) {
     ASSERT_EQ(s.size(), size_t(30000 * kRate / 1000000));
     EXPECT_LE(peak(s, 0, 480), 0);
     EXPECT_GT(peak(s, 480, s.size()), kHalfScale * 9 / 10);
-}
-
-TEST(WriteWav, HeaderAndSamples) {
-    std::string path = testing::TempDir() + "speaker_synth_test.wav";
-    std::vector<int16_t> samples = {0, 1, -1, 32767, -32768};
-    ASSERT_TRUE(host::write_wav(path, samples, 48000));
-    std::ifstream in(path, std::ios::binary);
-    std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)), {});
-    ASSERT_EQ(b.size(), 44u + 10u);
-    auto u32 = [&](int o) {
-        return b[o] | b[o + 1] << 8 | b[o + 2] << 16 | uint32_t(b[o + 3]) << 24;
-    };
-    auto u16 = [&](int o) { return b[o] | b[o + 1] << 8; };
-    EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "RIFF");
-    EXPECT_EQ(u32(4), 36u + 10u);
-    EXPECT_EQ(std::string(b.begin() + 8, b.begin() + 16), "WAVEfmt ");
-    EXPECT_EQ(u16(20), 1);  // PCM
-    EXPECT_EQ(u16(22), 1);  // mono
-    EXPECT_EQ(u32(24), 48000u);
-    EXPECT_EQ(u32(28), 96000u);
-    EXPECT_EQ(u16(34), 16);
-    EXPECT_EQ(std::string(b.begin() + 36, b.begin() + 40), "data");
-    EXPECT_EQ(u32(40), 10u);
-    EXPECT_EQ(int16_t(u16(44 + 6)), 32767);
-    EXPECT_EQ(int16_t(u16(44 + 8)), -32768);
-    EXPECT_EQ(int16_t(u16(44 + 4)), -1);
-    std::remove(path.c_str());
-}
-
-TEST(WriteWav, UnwritablePathFails) {
-    EXPECT_FALSE(host::write_wav("/nonexistent-dir/x.wav", {1, 2}, 48000));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "host/window_host.h"
 #include "platform/machine.h"
 #include "platform/services.h"
+#include "platform/timing.h"
 
 namespace host {
 

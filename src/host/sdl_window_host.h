@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "host/host.h"
 #include "host/options.h"
 #include "host/pacer.h"
 #include "host/screen_frame.h"
 #include "host/typematic.h"
+#include "platform/host.h"
 
 namespace host {
 

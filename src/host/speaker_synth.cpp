@@ -6,9 +6,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <deque>
 #include <vector>
 
@@ -237,10 +235,7 @@ void SpeakerSynth::set_volume(int volume) {
 }
 
 void SpeakerSynth::render_until(int64_t t_us, std::vector<int16_t>& out) {
-    double per_us = rate_ / 1e6;
-    render_samples(
-        static_cast<int64_t>(std::floor(static_cast<double>(t_us) * per_us)) - impl_->next_sample,
-        out);
+    render_samples(samples_until(t_us) - impl_->next_sample, out);
 }
 
 void SpeakerSynth::render_samples(int64_t count, std::vector<int16_t>& out) {
@@ -287,44 +282,12 @@ int SpeakerSynth::latency_samples() const {
     return kCentre;
 }
 
+int64_t SpeakerSynth::samples_until(int64_t t_us) const {
+    return static_cast<int64_t>(std::floor(static_cast<double>(t_us) * (rate_ / 1e6)));
+}
+
 int64_t SpeakerSynth::rendered_us() const {
     return impl_->next_sample * 1000000 / rate_;
-}
-
-namespace {
-
-void put16(std::FILE* f, uint16_t v) {
-    std::fputc(v & 0xFF, f);
-    std::fputc(v >> 8, f);
-}
-void put32(std::FILE* f, uint32_t v) {
-    put16(f, static_cast<uint16_t>(v & 0xFFFF));
-    put16(f, static_cast<uint16_t>(v >> 16));
-}
-
-}  // namespace
-
-bool write_wav(const std::string& path, const std::vector<int16_t>& samples, int sample_rate) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    uint32_t bytes = static_cast<uint32_t>(samples.size() * 2);
-    std::fwrite("RIFF", 1, 4, f);
-    put32(f, 36 + bytes);
-    std::fwrite("WAVEfmt ", 1, 8, f);
-    put32(f, 16);  // format chunk size
-    put16(f, 1);   // PCM
-    put16(f, 1);   // mono
-    put32(f, static_cast<uint32_t>(sample_rate));
-    put32(f, static_cast<uint32_t>(sample_rate) * 2);  // bytes a second
-    put16(f, 2);                                       // bytes a frame
-    put16(f, 16);                                      // bits a sample
-    std::fwrite("data", 1, 4, f);
-    put32(f, bytes);
-    for (int16_t s : samples) put16(f, static_cast<uint16_t>(s));
-    bool ok = !std::ferror(f);
-    if (std::fclose(f) != 0) ok = false;
-    if (!ok && errno == 0) errno = EIO;
-    return ok;
 }
 
 }  // namespace host

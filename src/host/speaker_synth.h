@@ -36,6 +36,9 @@ class SpeakerSynth {
     // The output lags the game clock by this many samples (the middle of a band-limited edge).
     int latency_samples() const;
 
+    // How many samples from time 0 render_until(t_us) hands out in all.
+    int64_t samples_until(int64_t t_us) const;
+
     // Game time up to which samples have been handed out.
     int64_t rendered_us() const;
 
@@ -47,8 +50,5 @@ class SpeakerSynth {
     struct Impl;   // the wave's running state; see speaker_synth.cpp
     std::unique_ptr<Impl> impl_;
 };
-
-// 16-bit mono PCM WAV. Returns false (errno set) when the file cannot be written.
-bool write_wav(const std::string& path, const std::vector<int16_t>& samples, int sample_rate);
 
 }  // namespace host

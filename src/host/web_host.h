@@ -8,10 +8,10 @@
 #include <memory>
 #include <vector>
 
-#include "host/host.h"
 #include "host/key_script.h"
 #include "host/speaker_synth.h"
 #include "host/typematic.h"
+#include "platform/host.h"
 
 namespace host {
 

@@ -6,12 +6,12 @@
 #include <ctime>
 #include <string>
 
-#include "flow/game_state.h"
 #include "flow/startup.h"
 #include "host/key_script.h"
 #include "host/web_host.h"
 #include "platform/machine.h"
 #include "platform/services.h"
+#include "state/game_state.h"
 
 EM_JS(int, korvane_js_param, (const char* name, char* out, int size), {
     const v = new URLSearchParams(location.search).get(UTF8ToString(name));
