@@ -64,7 +64,7 @@ TEST(RecordingFile, WithoutAMachineLineItIsInstant) {
 TEST(RecordingFile, DamagedOrForeignFilesAreRefusedWithAReason) {
     struct Case {
         std::string text;
-        const char* says;
+        std::string says;
     };
     const std::string head = "korvane-recording 1\nseed 1\n";
     const Case cases[] = {
@@ -89,6 +89,18 @@ TEST(RecordingFile, DamagedOrForeignFilesAreRefusedWithAReason) {
         {head + "end 0\nkey 1 1 1\n", "follow the end"},
         {head + "mouse 1 2\nend 0\n", "unknown line"},
         {std::string("korvane-recording 1\nseed 1\0\nend 0\n", 33), "line 2"},
+        {"korvane-recording 01\nseed 1\nend 0\n", "not a korvane recording"},
+        {"korvane-recording +1\nseed 1\nend 0\n", "not a korvane recording"},
+        {head + "seed 2\nend 0\n", "line 3: a second seed line"},
+        {head + "adapter 1\nadapter 1\nend 0\n", "line 4: a second adapter line"},
+        {head + "machine pc\nmachine pc\nend 0\n", "line 4: a second machine line"},
+        {head + "key 05 1 2\nend 9\n", "line 3"},
+        {head + "key -0 1 2\nend 9\n", "line 3"},
+        {head + "key 2305843009213693952 1 2\nend 9\n", "line 3"},  // past a quarter of 2^63
+        {head + "# " + std::string(300, 'c') + "\nend 0\n", "line 3: longer than 256"},
+        {head + "\x1b]0;owned\x07 1\nend 0\n", "unknown line '\\x1B]0;owned\\x07'"},
+        {head + std::string(200, 'w') + "\nend 0\n",
+         "unknown line '" + std::string(40, 'w') + "...'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -97,6 +109,42 @@ TEST(RecordingFile, DamagedOrForeignFilesAreRefusedWithAReason) {
         EXPECT_FALSE(host::parse_recording(c.text, "f.rec", r, error));
         EXPECT_NE(error.find(c.says), std::string::npos) << error;
         EXPECT_NE(error.find("f.rec"), std::string::npos) << error;
+    }
+}
+
+TEST(RecordingFile, NumbersTakeAllNineteenDigitsTheCallCountAllows) {
+    const std::string text =
+        "korvane-recording 1\nseed 0\nadapter -2\nmachine at\nkey 2305843009213693951 1 2\n"
+        "end 2305843009213693951\n";
+    host::Recording r;
+    std::string error;
+    ASSERT_TRUE(host::parse_recording(text, "long.rec", r, error)) << error;
+    EXPECT_EQ(r.calls, INT64_MAX / 4);
+    EXPECT_EQ(r.adapter, pc::Adapter::none);
+    EXPECT_EQ(host::recording_text(r), text);
+}
+
+TEST(RecordingFile, OversizedFilesAndLinesAreRefusedWithoutReadingThemWhole) {
+    test::TempDir dir;
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* says;
+    };
+    const std::string head = "korvane-recording 1\nseed 1\n";
+    const Case cases[] = {
+        {"long-line.rec", head + std::string(1 << 20, 'k'), "line 3: longer than 256"},
+        {"big.rec", head + std::string(host::kMaxRecordingBytes, '\n'), "larger than"},
+        {"exact-line.rec", head + "# " + std::string(254, 'c') + "\n", "cut short"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(c.name, std::ios::binary) << c.text;
+        host::Recording r;
+        std::string error;
+        EXPECT_FALSE(host::load_recording(c.name, r, error));
+        EXPECT_NE(error.find(std::string("'") + c.name + "'"), std::string::npos) << error;
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
     }
 }
 

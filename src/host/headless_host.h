@@ -11,11 +11,13 @@
 
 #include "host/key_script.h"
 #include "host/options.h"
+#include "host/output_file.h"
 #include "platform/host.h"
 
 namespace host {
 
 class SpeakerSynth;
+class WavWriter;
 
 class HeadlessHost final : public pc::Host {
   public:
@@ -25,8 +27,8 @@ class HeadlessHost final : public pc::Host {
     HeadlessHost(const HeadlessHost&) = delete;
     HeadlessHost& operator=(const HeadlessHost&) = delete;
 
-    // Before the game runs: opens --trace and --sound-log and makes sure every dump path can be
-    // written. False with a message naming the path that cannot.
+    // Before the game runs: opens --trace, --sound-log and --wav and makes sure every dump path can
+    // be written. False with a message naming the path that cannot.
     bool open_outputs(std::string& error);
 
     // After the game: writes the end dumps and the WAV and closes the files. Returns status, or
@@ -49,6 +51,8 @@ class HeadlessHost final : public pc::Host {
     bool due(const ScriptKey& k) const;
     void deliver_due();
     void report(const std::string& error);
+    void wav_failed(const std::string& error);
+    void render_wav(int64_t t_us);
 
     Options options_;
     std::vector<ScriptKey> keys_;
@@ -58,8 +62,10 @@ class HeadlessHost final : public pc::Host {
     int64_t last_speaker_us_ = 0;
     std::FILE* trace_ = nullptr;
     std::FILE* sound_log_ = nullptr;
+    OutputFile wav_;
     std::unique_ptr<SpeakerSynth> synth_;
-    std::vector<int16_t> samples_;
+    std::unique_ptr<WavWriter> wav_writer_;
+    std::vector<int16_t> samples_;  // at most a second of sound on its way to the WAV
     bool write_failed_ = false;
 };
 
