@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "host/host.h"
 #include "host/options.h"
 #include "host/pacer.h"
 #include "host/screen_frame.h"
 #include "host/typematic.h"
+#include "platform/host.h"
 
 namespace host {
 
@@ -66,7 +66,6 @@ class SdlWindowHost final : public pc::Host {
     void set_paused(bool focus, bool key);
     void toggle_fullscreen();
     void screenshot();
-    void feed_audio(int64_t until_us);
     // Presents when the picture changed and a display refresh has passed; time_left_us is what
     // is left of the current wait (-1: no deadline).
     void present_if_due(int64_t time_left_us);
