@@ -2,6 +2,7 @@
 // temporary directories (the command-line contract that scripts and CI rely on).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "host/sound_log.h"
 #include "platform/machine.h"
 #include "platform/services.h"
+#include "platform/timing.h"
 #include "state/game_state.h"
 #include "state/trace_line.h"
 #include "support/key_buffer.h"
@@ -144,12 +146,14 @@ TEST(Trace, EveryFieldFromTheGameState) {
     s.enemy_a_kind = 2, s.enemy_a_timer = 9, s.enemy_b_x = -4, s.enemy_b_y = 11;
     s.enemy_b_kind = 1, s.enemy_b_timer = 41, s.floor_top = 139, s.ceiling_bottom = 63;
     s.progress_x = 250, s.tone = -190;
+    pc::reset_machine(pc::Adapter::vga, pc::MachineKind::pc);
+    pc::set_clock_us(7000123);
     EXPECT_EQ(game::trace_line(12345),
               "{\"frame\":12345,\"phase\":6,\"section\":2,\"profile_pos\":118,\"half_step\":-1,"
               "\"ship_x\":105,\"ship_y\":-3,\"key\":372,\"lives\":4,\"score\":99990,"
               "\"shown_score\":99980,\"fuel_used\":33,\"depot_x\":-8,\"depot_y\":120,"
               "\"enemy_a\":[252,67,2,9],\"enemy_b\":[-4,11,1,41],\"floor_top\":139,"
-              "\"ceiling_bottom\":63,\"progress_x\":250,\"tone\":-190}");
+              "\"ceiling_bottom\":63,\"progress_x\":250,\"tone\":-190,\"clock_us\":7000123}");
     game::reset_game_state();
 }
 
@@ -380,7 +384,23 @@ TEST_F(Run, WaitingForATimedKeyMovesTheClockOnly) {
     };
     ASSERT_EQ(run(now, args("x 9 x")).status, 0);
     ASSERT_EQ(run(later, args("@t5000 x 9 x")).status, 0);
-    EXPECT_EQ(slurp(now / "t.jsonl"), slurp(later / "t.jsonl"));
+    // The same frames, each on a clock that the wait moved on by the same amount.
+    auto clock_at = [](std::string& line) {
+        size_t at = line.rfind(",\"clock_us\":");
+        int64_t us = std::stoll(line.substr(at + 12));
+        line.erase(at);
+        return us;
+    };
+    auto frames_now = lines_of(slurp(now / "t.jsonl"));
+    auto frames_later = lines_of(slurp(later / "t.jsonl"));
+    ASSERT_EQ(frames_now.size(), 100u);
+    ASSERT_EQ(frames_later.size(), 100u);
+    std::vector<int64_t> moved;
+    for (size_t i = 0; i < frames_now.size(); ++i)
+        moved.push_back(clock_at(frames_later[i]) - clock_at(frames_now[i]));
+    EXPECT_EQ(frames_later, frames_now);
+    EXPECT_GT(moved[0], 4000000);
+    EXPECT_EQ(std::count(moved.begin(), moved.end(), moved[0]), 100);
     auto a = lines_of(slurp(now / "s.log"));
     auto b = lines_of(slurp(later / "s.log"));
     ASSERT_EQ(a.size(), b.size());

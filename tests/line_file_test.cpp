@@ -38,7 +38,7 @@ TEST(LineFile, FailuresNameTheFile) {
     for (int i = 0; i < 10000; ++i) full.write("a line the device cannot take");
     error.clear();
     EXPECT_FALSE(full.close(error));
-    EXPECT_EQ(error, "cannot write '/dev/full'");
+    EXPECT_EQ(error.rfind("cannot write '/dev/full': ", 0), 0u) << error;
 }
 
 }  // namespace

@@ -29,6 +29,7 @@ const char kGood[] =
     "korvane-recording 1\n"
     "seed 4711\n"
     "adapter 1\n"
+    "machine turbo\n"
     "key 3 120 45\n"
     "key 3 53 6\n"
     "key 90 0 72\n"
@@ -40,6 +41,7 @@ TEST(RecordingFile, ReadsWhatItWrites) {
     ASSERT_TRUE(host::parse_recording(kGood, "good", r, error)) << error;
     EXPECT_EQ(r.seed, 4711);
     EXPECT_EQ(r.adapter, pc::Adapter::cga);
+    EXPECT_EQ(r.machine, pc::MachineKind::turbo);
     ASSERT_EQ(r.keys.size(), 3u);
     EXPECT_EQ(r.keys[1].call, 3);
     EXPECT_EQ(r.keys[1].character, '5');
@@ -48,6 +50,15 @@ TEST(RecordingFile, ReadsWhatItWrites) {
     EXPECT_EQ(r.keys[2].scan, 72);
     EXPECT_EQ(r.calls, 120);
     EXPECT_EQ(host::recording_text(r), kGood);
+}
+
+// Recordings from before the machine line kept the pace of the delays alone, and replay so.
+TEST(RecordingFile, WithoutAMachineLineItIsInstant) {
+    host::Recording r;
+    std::string error;
+    ASSERT_TRUE(host::parse_recording("korvane-recording 1\nseed 4\nend 7\n", "old", r, error))
+        << error;
+    EXPECT_EQ(r.machine, pc::MachineKind::instant);
 }
 
 TEST(RecordingFile, DamagedOrForeignFilesAreRefusedWithAReason) {
@@ -65,6 +76,8 @@ TEST(RecordingFile, DamagedOrForeignFilesAreRefusedWithAReason) {
         {"korvane-recording 1\nseed 65536\nend 0\n", "line 2"},
         {"korvane-recording 1\nseed -1\nend 0\n", "seed"},
         {head + "adapter 77\nend 0\n", "adapter"},
+        {head + "machine xt\nend 0\n", "the machine is pc, turbo, at or instant"},
+        {head + "machine\nend 0\n", "line 3"},
         {head + "key 5 1 2\nkey 4 1 2\nend 9\n", "out of order"},
         {head + "key 0 1 2\nend 9\n", "line 3"},
         {head + "key 5 256 2\nend 9\n", "line 3"},
@@ -149,7 +162,7 @@ TEST(RecordingHosts, ReplayPutsTheSameKeysInAtTheSamePoints) {
     live.keys[4] = {{0, 72}, {' ', 57}};  // two in one frame end
     live.keys[6] = {{'5', 6}};
     const std::string calls = "pwwfpggggkgpw";
-    host::RecordingHost recorder(live, 99, pc::Adapter::vga);
+    host::RecordingHost recorder(live, 99, pc::Adapter::vga, pc::machine().kind);
     std::vector<std::string> recorded = drive(recorder, calls);
     const host::Recording& r = recorder.recording();
     ASSERT_EQ(r.keys.size(), 4u);

@@ -9,6 +9,7 @@
 #include "host/sound_log.h"
 #include "host/speaker_synth.h"
 #include "platform/services.h"
+#include "platform/timing.h"
 
 namespace host {
 namespace {
@@ -69,16 +70,22 @@ int HeadlessHost::finish(int status) {
     return write_failed_ ? 3 : status;
 }
 
+void HeadlessHost::catch_up() {
+    now_ = std::max(now_, pc::clock_us());
+}
+
 void HeadlessHost::wait_until(int64_t t_us) {
     if (t_us > now_) now_ = t_us;
     keys_.deliver_due(frames_, now_);
 }
 
 void HeadlessHost::poll() {
+    catch_up();
     keys_.deliver_due(frames_, now_);
 }
 
 void HeadlessHost::wait_key() {
+    catch_up();
     if (pc::keys_waiting() > 0) return;
     if (!keys_.give_next(frames_, now_)) {
         std::fprintf(stderr, "korvane: headless: key script ended\n");
@@ -98,6 +105,7 @@ void HeadlessHost::frame_end() {
         std::string error;
         if (shot.first == frames_ && !write_screen_dump(shot.second, error)) report(error);
     }
+    catch_up();
     keys_.deliver_due(frames_, now_);
     if (options_.max_frames >= 0 && frames_ >= options_.max_frames) throw pc::ProcessExit{0};
 }

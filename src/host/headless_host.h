@@ -1,7 +1,8 @@
-// The headless host: a virtual clock that only waits move, keys from the key script, and the
-// files of a run (sound log, WAV, screen shots and end dumps; --trace is the tracing host's). Never
-// sleeps, so the same command gives the same files. Made by main for --headless (and when no window
-// can be opened); used by the end-to-end tests through the executable.
+// The headless host: a virtual clock that only the machine's clock and its waits move, keys
+// from the key script, and the files of a run (sound log, WAV, screen shots and end dumps;
+// --trace is the tracing host's). Never sleeps, so the same command gives the same files. Made
+// by main for --headless (and when no window can be opened); used by the end-to-end tests
+// through the executable.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -43,6 +44,8 @@ class HeadlessHost final : public pc::Host {
     size_t keys_left() const { return keys_.left(); }
 
   private:
+    // The virtual clock follows the machine's: its drawing time passes between the waits too.
+    void catch_up();
     void report(const std::string& error);
 
     Options options_;

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/services.h"
+#include "platform/timing.h"
 
 namespace host {
 
@@ -61,6 +62,7 @@ std::string recording_text(const Recording& r) {
     s << kMagic << ' ' << kVersion << '\n';
     s << "seed " << r.seed << '\n';
     s << "adapter " << static_cast<int>(r.adapter) << '\n';
+    s << "machine " << pc::machine_kind_name(r.machine) << '\n';
     for (const RecordedKey& k : r.keys)
         s << "key " << k.call << ' ' << int(k.character) << ' ' << int(k.scan) << '\n';
     s << "end " << r.calls << '\n';
@@ -108,6 +110,9 @@ bool parse_recording(const std::string& text, const std::string& name, Recording
             if (w.size() != 2 || !number(w[1], -32768, 32767, a) || !known_adapter(int(a)))
                 return bad("unknown adapter");
             r.adapter = static_cast<pc::Adapter>(a);
+        } else if (w[0] == "machine") {
+            if (w.size() != 2 || !pc::machine_kind_from_name(w[1], r.machine))
+                return bad("the machine is pc, turbo, at or instant");
         } else if (w[0] == "key") {
             int64_t last = r.keys.empty() ? 1 : r.keys.back().call;
             if (w.size() != 4 || !number(w[1], 1, INT64_MAX / 4, a) || !number(w[2], 0, 255, b) ||
@@ -163,10 +168,12 @@ bool load_recording(const std::string& path, Recording& out, std::string& error)
 
 // ---- recording
 
-RecordingHost::RecordingHost(pc::Host& inner, int32_t seed, pc::Adapter adapter)
+RecordingHost::RecordingHost(pc::Host& inner, int32_t seed, pc::Adapter adapter,
+                             pc::MachineKind machine)
     : ForwardingHost(inner) {
     rec_.seed = seed;
     rec_.adapter = adapter;
+    rec_.machine = machine;
 }
 
 RecordingHost::~RecordingHost() {
@@ -282,7 +289,7 @@ int run_recorded(const Options& options, const Recording* replay, int32_t seed, 
     std::optional<RecordingHost> recording;
     std::string error;
     if (!options.record.empty()) {
-        recording.emplace(*h, seed, pc::machine().adapter);
+        recording.emplace(*h, seed, pc::machine().adapter, pc::machine().kind);
         if (!recording->open(options.record, error)) {
             std::fprintf(stderr, "korvane: %s\n", error.c_str());
             return 3;

@@ -1,8 +1,8 @@
-// Recordings of a run: the seed, the adapter, and every key with the exact point in the
-// program's sequence of keyboard polls and waits (the Host calls poll, wait_until, wait_key and
-// frame_end, counted from 1) at which it entered the type-ahead buffer. Played back at the same
-// points, a recording gives the same game, frame for frame, in the window or headless.
-// Made by main for --record and --replay, wrapped around whichever host runs the game.
+// Recordings of a run: the seed, the adapter, the machine whose pace it kept, and every key with
+// the exact point in the program's sequence of keyboard polls and waits (the Host calls poll,
+// wait_until, wait_key and frame_end, counted from 1) at which it entered the type-ahead buffer.
+// Played back at the same points, a recording gives the same game, frame for frame, in the window
+// or headless. Made by main for --record and --replay, wrapped around whichever host runs the game.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -25,6 +25,9 @@ struct RecordedKey {
 struct Recording {
     int32_t seed = 0;  // 0..65535
     pc::Adapter adapter = pc::Adapter::vga;
+    // A recording without a machine line was made before the game kept a machine's pace: its
+    // clock was the delays alone.
+    pc::MachineKind machine = pc::MachineKind::instant;
     std::vector<RecordedKey> keys;  // in call order
     int64_t calls = 0;              // polls, waits and frame ends of the whole run
 };
@@ -42,7 +45,7 @@ bool parse_recording(const std::string& text, const std::string& name, Recording
 // Counts the inner host's polls, waits and frame ends and notes the keys it delivers in each.
 class RecordingHost final : public ForwardingHost {
   public:
-    RecordingHost(pc::Host& inner, int32_t seed, pc::Adapter adapter);
+    RecordingHost(pc::Host& inner, int32_t seed, pc::Adapter adapter, pc::MachineKind machine);
     ~RecordingHost() override;
 
     // Before the game: makes sure the file can be written.

@@ -11,6 +11,7 @@
 #include "host/window_host.h"
 #include "platform/machine.h"
 #include "platform/services.h"
+#include "platform/timing.h"
 
 namespace host {
 
@@ -131,7 +132,7 @@ void SdlWindowHost::wait_until(int64_t t_us) {
             continue;
         }
         int64_t now = now_us();
-        feed_audio(std::min(now, pc::machine().deadline_us));
+        feed_audio(std::min(now, pc::clock_us()));
         if (now >= t_us) return;
         present_if_due(t_us - now);
         int64_t real = clock_->now_us();
@@ -151,7 +152,7 @@ void SdlWindowHost::wait_until(int64_t t_us) {
 void SdlWindowHost::poll() {
     if (last_pump_us_ >= 0 && clock_->now_us() - last_pump_us_ < kPollPumpUs) return;
     pump();
-    if (!paused()) feed_audio(std::min(now_us(), pc::machine().deadline_us));
+    if (!paused()) feed_audio(std::min(now_us(), pc::clock_us()));
     present_if_due(0);  // only an overdue picture: the next delay has the time for it
 }
 

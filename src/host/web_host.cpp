@@ -9,6 +9,7 @@
 #include "platform/font8x8.h"
 #include "platform/machine.h"
 #include "platform/services.h"
+#include "platform/timing.h"
 
 // The page's side (web/korvane-page.js) answers these.
 EM_JS(double, korvane_js_now_ms, (), { return performance.now(); });
@@ -63,14 +64,13 @@ void WebHost::pump() {
         int id = static_cast<int>(std::hash<std::string_view>{}(code));
         if (down) {
             pc::push_key(stroke->character, stroke->scan);
-            typematic_.press(id, *stroke, pc::machine().deadline_us);
+            typematic_.press(id, *stroke, pc::clock_us());
         } else {
             typematic_.release(id);
         }
     }
     if (!scripted_)
-        for (Keystroke k : typematic_.due(pc::machine().deadline_us))
-            pc::push_key(k.character, k.scan);
+        for (Keystroke k : typematic_.due(pc::clock_us())) pc::push_key(k.character, k.scan);
 }
 
 void WebHost::present_now() {
@@ -112,10 +112,10 @@ void WebHost::present_if_due() {
 
 void WebHost::feed_audio() {
     if (scripted_ || !korvane_js_audio_wanted()) {
-        audio_rendered_us_ = pc::machine().deadline_us;
+        audio_rendered_us_ = pc::clock_us();
         return;
     }
-    int64_t t = pc::machine().deadline_us;
+    int64_t t = pc::clock_us();
     // After a wait for a key the clock jumps: the silence of the wait is not queued.
     if (t - audio_rendered_us_ > 100000) {
         std::vector<int16_t> skipped;
@@ -189,8 +189,7 @@ void WebHost::speaker(int64_t t_us, uint16_t, uint16_t divisor) {
 
 void WebHost::frame_end() {
     ++frames_;
-    korvane_js_frame(static_cast<double>(frames_),
-                     static_cast<double>(pc::machine().deadline_us) / 1000.0);
+    korvane_js_frame(static_cast<double>(frames_), static_cast<double>(pc::clock_us()) / 1000.0);
     if (scripted_) script_.deliver_due(frames_, virtual_us_);
     if (max_frames_ >= 0 && frames_ >= max_frames_) {
         present_now();

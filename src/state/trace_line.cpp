@@ -1,5 +1,6 @@
 #include "state/trace_line.h"
 
+#include "platform/timing.h"
 #include "state/game_state.h"
 
 namespace game {
@@ -45,6 +46,7 @@ std::string trace_line(int64_t frame) {
     field(out, "ceiling_bottom", s.ceiling_bottom);
     field(out, "progress_x", s.progress_x);
     field(out, "tone", s.tone);
+    field(out, "clock_us", pc::clock_us());
     out.back() = '}';
     return out;
 }
