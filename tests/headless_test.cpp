@@ -326,6 +326,26 @@ TEST_F(Run, WavIs48kMono16BitAndLastsPastTheLastTone) {
     EXPECT_TRUE(sounds);
 }
 
+TEST_F(Run, WavOfTheErrorBeepStaysBelowFullScale) {
+    // The speed question's beep at a wrong key: its low tone through the speaker filter is the
+    // loudest thing the game plays.
+    for (const char* filter : {"", "--no-speaker-filter"}) {
+        SCOPED_TRACE(*filter ? filter : "filter on");
+        fs::path d = dir("beep");
+        std::vector<std::string> args = {"--headless", "--keys", "x a",  "--max-frames",
+                                         "5",          "--wav",  "v.wav"};
+        if (*filter) args.push_back(filter);
+        ASSERT_EQ(run(d, args).status, 0);
+        std::string wav = slurp(d / "v.wav");
+        ASSERT_GT(wav.size(), 44u + 20000);
+        int loudest = 0;
+        for (size_t i = 44; i + 1 < wav.size(); i += 2)
+            loudest = std::max(loudest, std::abs(int(int16_t(le(wav, i, 2)))));
+        EXPECT_GT(loudest, 16384 * 9 / 10);
+        EXPECT_LT(loudest, 32767);
+    }
+}
+
 // The integer value of "name":N in a trace line.
 long field(const std::string& line, const std::string& name) {
     size_t at = line.find("\"" + name + "\":");

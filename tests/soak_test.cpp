@@ -265,7 +265,7 @@ void replay(SoakRun& run, const SoakRun& recorded) {
             break;
         }
         const int32_t program_seed = rec.seed;
-        host::ReplayHost player(run.host, std::move(rec));
+        host::ReplayHost player(run.host, rec);
         fresh_program(player, program_seed);
         bool cut = run_program(run);
         run.programs.push_back({"", cut});

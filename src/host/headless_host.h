@@ -11,12 +11,14 @@
 
 #include "host/line_file.h"
 #include "host/options.h"
+#include "host/output_file.h"
 #include "host/scripted_keys.h"
 #include "platform/host.h"
 
 namespace host {
 
 class SpeakerSynth;
+class WavWriter;
 
 class HeadlessHost final : public pc::Host {
   public:
@@ -25,7 +27,7 @@ class HeadlessHost final : public pc::Host {
     HeadlessHost(const HeadlessHost&) = delete;
     HeadlessHost& operator=(const HeadlessHost&) = delete;
 
-    // Before the game runs: opens --sound-log and makes sure every dump path can be
+    // Before the game runs: opens --sound-log and --wav and makes sure every dump path can be
     // written. False with a message naming the path that cannot.
     bool open_outputs(std::string& error);
 
@@ -47,6 +49,8 @@ class HeadlessHost final : public pc::Host {
     // The virtual clock follows the machine's: its drawing time passes between the waits too.
     void catch_up();
     void report(const std::string& error);
+    void wav_failed(const std::string& error);
+    void render_wav(int64_t t_us);
 
     Options options_;
     ScriptedKeys keys_;
@@ -54,8 +58,10 @@ class HeadlessHost final : public pc::Host {
     int64_t frames_ = 0;
     int64_t last_speaker_us_ = 0;
     LineFile sound_log_;
+    OutputFile wav_;
     std::unique_ptr<SpeakerSynth> synth_;
-    std::vector<int16_t> samples_;
+    std::unique_ptr<WavWriter> wav_writer_;
+    std::vector<int16_t> samples_;  // at most a second of sound on its way to the WAV
     bool write_failed_ = false;
 };
 

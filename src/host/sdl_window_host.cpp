@@ -132,7 +132,6 @@ void SdlWindowHost::wait_until(int64_t t_us) {
             continue;
         }
         int64_t now = now_us();
-        feed_audio(std::min(now, pc::clock_us()));
         if (now >= t_us) return;
         present_if_due(t_us - now);
         int64_t real = clock_->now_us();
@@ -152,7 +151,6 @@ void SdlWindowHost::wait_until(int64_t t_us) {
 void SdlWindowHost::poll() {
     if (last_pump_us_ >= 0 && clock_->now_us() - last_pump_us_ < kPollPumpUs) return;
     pump();
-    if (!paused()) feed_audio(std::min(now_us(), pc::clock_us()));
     present_if_due(0);  // only an overdue picture: the next delay has the time for it
 }
 
@@ -160,8 +158,6 @@ void SdlWindowHost::wait_key() {
     for (;;) {
         pump();
         if (pc::keys_waiting() > 0) return;
-        // The game's clock restarts from here when the key comes, so the wave runs on to now.
-        if (!paused()) feed_audio(now_us());
         present_if_due(-1);
         clock_->nap_until(clock_->now_us() + kPumpUs);
     }
@@ -172,14 +168,12 @@ void SdlWindowHost::speaker(int64_t t_us, uint16_t hz, uint16_t divisor) {
     if (audio_) audio_->change(t_us, divisor);
 }
 
-void SdlWindowHost::feed_audio(int64_t until_us) {
-    if (audio_) audio_->fill(until_us);
-}
-
 void SdlWindowHost::pump() {
     last_pump_us_ = clock_->now_us();
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e);
+    // The sound card's thread renders on from here by itself.
+    if (audio_) audio_->clock(now_us(), !paused());
     if (!paused())
         for (const Keystroke& k : typematic_.due(now_us())) pc::push_key(k.character, k.scan);
 }

@@ -64,7 +64,6 @@ class SdlWindowHost final : public pc::Host {
     void set_paused(bool focus, bool key);
     void toggle_fullscreen();
     void screenshot();
-    void feed_audio(int64_t until_us);
     // Presents when the picture changed and a display refresh has passed; time_left_us is what
     // is left of the current wait (-1: no deadline).
     void present_if_due(int64_t time_left_us);
