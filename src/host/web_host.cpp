@@ -157,8 +157,13 @@ void WebHost::wait_until(int64_t t_us) {
     }
 }
 
+void WebHost::catch_up() {
+    virtual_us_ = std::max(virtual_us_, pc::clock_us());
+}
+
 void WebHost::poll() {
     if (scripted_) {
+        catch_up();
         script_.deliver_due(frames_, virtual_us_);
         yield_if_due();
         return;
@@ -170,6 +175,7 @@ void WebHost::poll() {
 void WebHost::wait_key() {
     present_now();
     if (scripted_) {
+        catch_up();
         script_.deliver_due(frames_, virtual_us_);
         if (pc::keys_waiting() > 0) return;
         if (!script_.give_next(frames_, virtual_us_)) throw pc::ProcessExit{0};
@@ -190,7 +196,10 @@ void WebHost::speaker(int64_t t_us, uint16_t, uint16_t divisor) {
 void WebHost::frame_end() {
     ++frames_;
     korvane_js_frame(static_cast<double>(frames_), static_cast<double>(pc::clock_us()) / 1000.0);
-    if (scripted_) script_.deliver_due(frames_, virtual_us_);
+    if (scripted_) {
+        catch_up();
+        script_.deliver_due(frames_, virtual_us_);
+    }
     if (max_frames_ >= 0 && frames_ >= max_frames_) {
         present_now();
         throw pc::ProcessExit{0};

@@ -34,6 +34,8 @@ class WebHost final : public pc::Host {
   private:
     int64_t real_us() const;
     void pump();
+    // A scripted run's virtual clock follows the machine's, as the headless host's does.
+    void catch_up();
     void present_if_due();
     void feed_audio();
     void yield_if_due();
