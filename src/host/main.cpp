@@ -10,6 +10,7 @@
 #include "flow/startup.h"
 #include "host/command_line.h"
 #include "host/headless_host.h"
+#include "host/line_file.h"
 #include "host/options.h"
 #include "host/output_file.h"
 #include "host/recording.h"
@@ -17,6 +18,7 @@
 #include "host/tracing_host.h"
 #include "platform/machine.h"
 #include "platform/services.h"
+#include "platform/timing.h"
 #ifdef KORVANE_HAVE_SDL
 #include "host/window_host.h"
 #endif
@@ -40,18 +42,42 @@ int run_game(pc::Host& host) {
     return status;
 }
 
+// Runs the game behind host, recorded or replayed as asked, and through the tracing host when
+// trace is open (--trace, opened before the game by the caller). Every host runs the game
+// through this. started says whether the game ran at all: it does not when --record cannot
+// be opened, and then nothing is written.
+int run_on(const host::Options& options, const host::Recording* replay, int32_t seed,
+           pc::Host& host, host::LineFile& trace, bool& started) {
+    started = false;
+    auto run = [&started](pc::Host& h) {
+        started = true;
+        return run_game(h);
+    };
+    if (!trace.is_open()) return host::run_recorded(options, replay, seed, host, run);
+    host::TracingHost traced(host, [&trace](const std::string& line) { trace.write(line); });
+    int status = host::run_recorded(options, replay, seed, traced, run);
+    std::string error;
+    if (started && !trace.close(error)) {
+        std::fprintf(stderr, "korvane: %s\n", error.c_str());
+        status = 3;
+    }
+    return status;
+}
+
+bool open_trace(const host::Options& options, host::LineFile& trace, std::string& error) {
+    return options.trace.empty() || trace.open(options.trace, error);
+}
+
 int run_headless(const host::Options& options, const host::Recording* replay, int32_t seed) {
     host::HeadlessHost headless(options);
+    host::LineFile trace;
     std::string error;
-    if (!headless.open_outputs(error)) {
+    if (!headless.open_outputs(error) || !open_trace(options, trace, error)) {
         std::fprintf(stderr, "korvane: %s\n", error.c_str());
         return 3;
     }
     bool started = false;
-    int status = host::run_recorded(options, replay, seed, headless, [&](pc::Host& h) {
-        started = true;
-        return run_game(h);
-    });
+    int status = run_on(options, replay, seed, headless, trace, started);
     // A game that never ran writes nothing: every file keeps what it held.
     return started ? headless.finish(status) : status;
 }
@@ -66,26 +92,13 @@ int run_window(const host::Options& options, const host::Recording* replay, int3
         std::fprintf(stderr, "korvane: %s; running headless\n", error.c_str());
         return -1;
     }
-    host::OutputFile trace;
-    if (!options.trace.empty() && !trace.open(options.trace, error, host::Delivery::streamed)) {
+    host::LineFile trace;
+    if (!open_trace(options, trace, error)) {
         std::fprintf(stderr, "korvane: %s\n", error.c_str());
         return 3;
     }
-    int status;
-    if (trace.is_open()) {
-        host::TracingHost traced(*window, trace.stream());
-        bool started = false;
-        status = host::run_recorded(options, replay, seed, traced, [&](pc::Host& h) {
-            started = true;
-            return run_game(h);
-        });
-        if (started && !trace.commit(error)) {
-            std::fprintf(stderr, "korvane: %s\n", error.c_str());
-            status = 3;
-        }
-    } else {
-        status = host::run_recorded(options, replay, seed, *window, run_game);
-    }
+    bool started = false;
+    int status = run_on(options, replay, seed, *window, trace, started);
     window.reset();
     host::type_into_terminal(host::leftover_keys_text());
     return status;
@@ -115,6 +128,7 @@ int main(int argc, char* argv[]) {
         }
         options.adapter = replay.adapter;
         options.seed = replay.seed;
+        options.machine = pc::machine_kind_name(replay.machine);
     }
     const host::Recording* replaying = options.replay.empty() ? nullptr : &replay;
 
@@ -127,7 +141,9 @@ int main(int argc, char* argv[]) {
     // A reader that goes away is a failed write (status 3), not the end of the process.
     std::signal(SIGPIPE, SIG_IGN);
 
-    pc::reset_machine(options.adapter);
+    pc::MachineKind machine = pc::MachineKind::pc;
+    pc::machine_kind_from_name(options.machine, machine);  // checked by the command line
+    pc::reset_machine(options.adapter, machine);
     pc::set_data_dirs(host::default_data_dirs(host::executable_dir(argv[0])));
     int32_t seed =
         options.seed >= 0 ? options.seed : static_cast<int32_t>(std::time(nullptr) & 0xFFFF);
