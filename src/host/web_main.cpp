@@ -73,7 +73,7 @@ int main() {
                 status = e.status;
             }
         }
-        web.present_now();
+        web.present();
         pc::set_host(nullptr);
         // The start command left for a command interpreter has no meaning on a page.
         korvane_js_ended(status, problem.c_str());

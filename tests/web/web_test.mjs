@@ -119,6 +119,7 @@ try {
     for (const k of ['y', '5', 'x']) { await page.keyboard.press(k); await page.waitForTimeout(350); }
   }
   const times = await page.evaluate(() => window.korvane.frameTimes.slice(10, 511));
+
   check(times.length === 501, `500 frames of play measured, got ${times.length - 1}`);
   const late = [];
   for (let i = 1; i < times.length; i++) {
@@ -127,6 +128,12 @@ try {
   late.sort((a, b) => a - b);
   const mean = late.reduce((a, b) => a + b, 0) / late.length;
   const p99 = late[Math.floor(late.length * 0.99)];
+  // From a picture handed over by the game to it shown at a repaint, over the same frames.
+  const shownLate = (await page.evaluate(() => window.korvane.pictureTimes))
+    .filter(([drawn]) => drawn >= times[0][0] && drawn < times[times.length - 1][0])
+    .map(([drawn, shown]) => shown - drawn).sort((a, b) => a - b);
+  check(shownLate.length >= 500, `a picture shown for every frame, got ${shownLate.length}`);
+  const percentile = (q) => shownLate[Math.min(shownLate.length - 1, Math.floor(shownLate.length * q))];
   check(errors.length === 0, 'no page errors: ' + errors.join('; '));
   await page.close();
 
@@ -156,7 +163,9 @@ try {
         'scripted run: video memory identical to the native headless run');
   const wasm = fs.statSync(path.join(webDir, 'korvane.wasm')).size;
   console.log(`web: load to title ${loadToTitle.toFixed(0)} ms; speed 5 pacing over 500 frames: ` +
-              `mean lateness ${mean.toFixed(2)} ms, p99 ${p99.toFixed(2)} ms; wasm ${wasm} bytes; ` +
+              `mean lateness ${mean.toFixed(2)} ms, p99 ${p99.toFixed(2)} ms; drawn to shown over ` +
+              `${shownLate.length} pictures: median ${percentile(0.5).toFixed(1)} ms, ` +
+              `p99 ${percentile(0.99).toFixed(1)} ms; wasm ${wasm} bytes; ` +
               `whole check ${(Date.now() - t0) / 1000} s`);
 } finally {
   await browser.close();

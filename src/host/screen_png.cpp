@@ -1,0 +1,43 @@
+// The screen frame as a PNG file: screen dumps and the window's screenshots. Apart from
+// screen_frame.cpp so that the page, which has no libpng, can still make frames.
+#include <png.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "host/screen_frame.h"
+
+namespace host {
+
+bool write_frame_png(const Frame& frame, int width, int height, const std::string& path,
+                     std::string& error) {
+    std::vector<uint8_t> rgb = rgb_bytes(scale_nearest(frame, width, height));
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_RGB;
+    errno = 0;
+    if (!png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr)) {
+        error = "cannot write '" + path + "': " + (errno ? std::strerror(errno) : image.message);
+        png_image_free(&image);
+        return false;
+    }
+    return true;
+}
+
+std::string next_screenshot_name(const std::string& dir) {
+    for (int n = 1; n <= 9999; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "korvane-%04d.png", n);
+        std::string path = dir == "." ? std::string(name) : dir + "/" + name;
+        struct stat st;
+        if (stat(path.c_str(), &st) != 0 && errno == ENOENT) return path;
+    }
+    return {};
+}
+
+}  // namespace host
