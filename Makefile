@@ -71,7 +71,7 @@ fuzz: build
 	  $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target pcx_fuzz
 	@rm -rf $(FUZZ_BUILD)/corpus/pcx-seed && mkdir -p $(FUZZ_BUILD)/corpus/pcx
-	@./$(BUILD)/korvane_picgen --pcx-corpus $(FUZZ_BUILD)/corpus/pcx-seed
+	@./$(BUILD)/korvane_pcx_corpus $(FUZZ_BUILD)/corpus/pcx-seed
 	cd $(FUZZ_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  ./pcx_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 -timeout=10 -rss_limit_mb=2048 \

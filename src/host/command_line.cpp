@@ -8,6 +8,8 @@
 
 #include "host/key_script.h"
 #include "host/version.h"
+#include "platform/message_text.h"
+#include "platform/timing.h"
 
 namespace host {
 namespace {
@@ -63,6 +65,11 @@ ParseOutcome parse_command_line(int argc, const char* const argv[], Options& opt
     app.add_option("--adapter", adapter,
                    "What adapter detection reports: vga (default), cga, mcga, ega, ega64, "
                    "egamono, ibm8514, hercules, att400, pc3270, none")
+        ->type_name("NAME");
+    app.add_option("--machine", options.machine,
+                   "The PC whose pace the game keeps: pc (IBM PC, 8088 at 4.77 MHz, CGA; "
+                   "default), turbo (8088 at 10 MHz, same CGA), at (80286 at 8 MHz, CGA), "
+                   "instant (no drawing time: the delays alone)")
         ->type_name("NAME");
 
     auto* window = "Window";
@@ -155,6 +162,12 @@ ParseOutcome parse_command_line(int argc, const char* const argv[], Options& opt
                            "pc3270, none)");
         options.adapter = it->second;
     }
+
+    pc::MachineKind kind;
+    options.machine = lower(options.machine);
+    if (!pc::machine_kind_from_name(options.machine, kind))
+        return failure("--machine: unknown machine '" + pc::message_text(options.machine) +
+                       "' (pc, turbo, at, instant)");
 
     if (!options.dump_screen.empty() && !screen_dump_name(options.dump_screen))
         return failure("--dump-screen: '" + options.dump_screen + "' must end in .png or .bin");

@@ -5,10 +5,14 @@
 #include <cstring>
 
 #include "host/dumps.h"
+#include "host/output_file.h"
 #include "host/sound_log.h"
 #include "host/speaker_synth.h"
 #include "host/trace.h"
+#include "host/wav_writer.h"
+#include "platform/message_text.h"
 #include "platform/services.h"
+#include "platform/timing.h"
 
 namespace host {
 namespace {
@@ -49,8 +53,10 @@ bool close(std::FILE*& f) {
 
 HeadlessHost::HeadlessHost(const Options& options)
     : options_(options), keys_(parse_key_script(options.keys)) {
-    if (!options_.wav.empty())
+    if (!options_.wav.empty()) {
         synth_ = std::make_unique<SpeakerSynth>(kWavRate, options_.speaker_filter, 100);
+        wav_writer_ = std::make_unique<WavWriter>();
+    }
 }
 
 HeadlessHost::~HeadlessHost() {
@@ -62,8 +68,16 @@ bool HeadlessHost::open_outputs(std::string& error) {
     if (!options_.trace.empty() && !open_for_writing(options_.trace, trace_, error)) return false;
     if (!options_.sound_log.empty() && !open_for_writing(options_.sound_log, sound_log_, error))
         return false;
-    std::vector<std::string> later = {options_.dump_screen, options_.dump_text, options_.dump_bios,
-                                      options_.wav};
+    // Written as it is rendered; a FIFO gets the finished file at the end (its sizes are filled
+    // in last).
+    if (synth_) {
+        if (!wav_.open(options_.wav, error)) return false;
+        if (!wav_writer_->begin(wav_.stream(), kWavRate)) {
+            error = cannot_write(options_.wav);
+            return false;
+        }
+    }
+    std::vector<std::string> later = {options_.dump_screen, options_.dump_text, options_.dump_bios};
     for (const auto& shot : options_.shots) later.push_back(shot.second);
     for (const std::string& path : later)
         if (!path.empty() && !writable(path, error)) return false;
@@ -75,6 +89,30 @@ void HeadlessHost::report(const std::string& error) {
     write_failed_ = true;
 }
 
+void HeadlessHost::wav_failed(const std::string& error) {
+    report(error);
+    wav_.discard();
+}
+
+// Renders the speaker up to t_us into the WAV a second at a time, so that neither a long run
+// nor a jump of the clock holds more than a second of sound in memory.
+void HeadlessHost::render_wav(int64_t t_us) {
+    if (!wav_.is_open()) return;
+    int64_t total = synth_->samples_until(t_us);
+    if (total > WavWriter::kMaxSamples) {
+        int64_t minutes = WavWriter::kMaxSamples / kWavRate / 60;
+        wav_failed("cannot write '" + pc::message_text(options_.wav, 120) +
+                   "': the run's sound is longer than a WAV " + "file holds (" +
+                   std::to_string(minutes / 60) + " h " + std::to_string(minutes % 60) + " min)");
+        return;
+    }
+    while (wav_.is_open() && synth_->rendered_us() < t_us && wav_writer_->samples() < total) {
+        samples_.clear();
+        synth_->render_until(std::min(t_us, synth_->rendered_us() + 1000000), samples_);
+        if (!wav_writer_->write(samples_)) wav_failed(cannot_write(options_.wav));
+    }
+}
+
 int HeadlessHost::finish(int status) {
     std::string error;
     if (!options_.dump_screen.empty() && !write_screen_dump(options_.dump_screen, error))
@@ -82,9 +120,9 @@ int HeadlessHost::finish(int status) {
     if (!options_.dump_text.empty() && !write_text_dump(options_.dump_text, error)) report(error);
     if (!options_.dump_bios.empty() && !write_bios_dump(options_.dump_bios, error)) report(error);
     if (synth_) {
-        synth_->render_until(std::max(now_, last_speaker_us_), samples_);
-        errno = 0;
-        if (!write_wav(options_.wav, samples_, kWavRate)) report(cannot(options_.wav));
+        render_wav(std::max(now_, last_speaker_us_));
+        if (wav_.is_open() && !wav_writer_->end()) wav_failed(cannot_write(options_.wav));
+        if (!wav_.commit(error)) report(error);
     }
     if (!close(trace_)) report("cannot write '" + options_.trace + "'");
     if (!close(sound_log_)) report("cannot write '" + options_.sound_log + "'");
@@ -112,16 +150,22 @@ void HeadlessHost::deliver_due() {
     }
 }
 
+void HeadlessHost::catch_up() {
+    now_ = std::max(now_, pc::clock_us());
+}
+
 void HeadlessHost::wait_until(int64_t t_us) {
     if (t_us > now_) now_ = t_us;
     deliver_due();
 }
 
 void HeadlessHost::poll() {
+    catch_up();
     deliver_due();
 }
 
 void HeadlessHost::wait_key() {
+    catch_up();
     if (pc::keys_waiting() > 0) return;
     if (next_ >= keys_.size()) {
         std::fprintf(stderr, "korvane: headless: key script ended\n");
@@ -142,7 +186,11 @@ void HeadlessHost::speaker(int64_t t_us, uint16_t hz, uint16_t divisor) {
         std::string line = sound_log_line(t_us, hz) + "\n";
         std::fputs(line.c_str(), sound_log_);
     }
-    if (synth_) synth_->change(t_us, divisor);
+    if (synth_) {
+        synth_->change(t_us, divisor);
+        // Later changes are never stamped earlier, so the sound up to here is settled.
+        render_wav(last_speaker_us_);
+    }
 }
 
 void HeadlessHost::frame_end() {
@@ -155,6 +203,7 @@ void HeadlessHost::frame_end() {
         std::string error;
         if (shot.first == frames_ && !write_screen_dump(shot.second, error)) report(error);
     }
+    catch_up();
     deliver_due();
     if (options_.max_frames >= 0 && frames_ >= options_.max_frames) throw pc::ProcessExit{0};
 }

@@ -1,7 +1,7 @@
-// The headless host: a virtual clock that only waits move, keys from the key script, and the
-// files of a run (trace, sound log, WAV, screen shots and end dumps). Never sleeps, so the
-// same command gives the same files. Made by main for --headless (and when no window can be
-// opened); used by the end-to-end tests through the executable.
+// The headless host: a virtual clock that only the machine's clock and its waits move, keys
+// from the key script, and the files of a run (trace, sound log, WAV, screen shots and end dumps).
+// Never sleeps, so the same command gives the same files. Made by main for --headless (and when no
+// window can be opened); used by the end-to-end tests through the executable.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -9,13 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "host/host.h"
 #include "host/key_script.h"
 #include "host/options.h"
+#include "host/output_file.h"
+#include "platform/host.h"
 
 namespace host {
 
 class SpeakerSynth;
+class WavWriter;
 
 class HeadlessHost final : public pc::Host {
   public:
@@ -25,8 +27,8 @@ class HeadlessHost final : public pc::Host {
     HeadlessHost(const HeadlessHost&) = delete;
     HeadlessHost& operator=(const HeadlessHost&) = delete;
 
-    // Before the game runs: opens --trace and --sound-log and makes sure every dump path can be
-    // written. False with a message naming the path that cannot.
+    // Before the game runs: opens --trace, --sound-log and --wav and makes sure every dump path can
+    // be written. False with a message naming the path that cannot.
     bool open_outputs(std::string& error);
 
     // After the game: writes the end dumps and the WAV and closes the files. Returns status, or
@@ -44,9 +46,13 @@ class HeadlessHost final : public pc::Host {
     size_t keys_left() const { return keys_.size() - next_; }
 
   private:
+    // The virtual clock follows the machine's: its drawing time passes between the waits too.
+    void catch_up();
     bool due(const ScriptKey& k) const;
     void deliver_due();
     void report(const std::string& error);
+    void wav_failed(const std::string& error);
+    void render_wav(int64_t t_us);
 
     Options options_;
     std::vector<ScriptKey> keys_;
@@ -56,8 +62,10 @@ class HeadlessHost final : public pc::Host {
     int64_t last_speaker_us_ = 0;
     std::FILE* trace_ = nullptr;
     std::FILE* sound_log_ = nullptr;
+    OutputFile wav_;
     std::unique_ptr<SpeakerSynth> synth_;
-    std::vector<int16_t> samples_;
+    std::unique_ptr<WavWriter> wav_writer_;
+    std::vector<int16_t> samples_;  // at most a second of sound on its way to the WAV
     bool write_failed_ = false;
 };
 

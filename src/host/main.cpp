@@ -15,6 +15,7 @@
 #include "host/tracing_host.h"
 #include "platform/machine.h"
 #include "platform/services.h"
+#include "platform/timing.h"
 #ifdef KORVANE_HAVE_SDL
 #include "host/window_host.h"
 #endif
@@ -105,10 +106,13 @@ int main(int argc, char* argv[]) {
         }
         options.adapter = replay.adapter;
         options.seed = replay.seed;
+        options.machine = pc::machine_kind_name(replay.machine);
     }
     const host::Recording* replaying = options.replay.empty() ? nullptr : &replay;
 
-    pc::reset_machine(options.adapter);
+    pc::MachineKind machine = pc::MachineKind::pc;
+    pc::machine_kind_from_name(options.machine, machine);  // checked by the command line
+    pc::reset_machine(options.adapter, machine);
     pc::set_data_dirs(host::default_data_dirs(host::executable_dir(argv[0])));
     int32_t seed =
         options.seed >= 0 ? options.seed : static_cast<int32_t>(std::time(nullptr) & 0xFFFF);

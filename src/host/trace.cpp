@@ -1,6 +1,7 @@
 #include "host/trace.h"
 
-#include "flow/game_state.h"
+#include "platform/timing.h"
+#include "state/game_state.h"
 
 namespace host {
 namespace {
@@ -45,6 +46,7 @@ std::string trace_line(int64_t frame) {
     field(out, "ceiling_bottom", s.ceiling_bottom);
     field(out, "progress_x", s.progress_x);
     field(out, "tone", s.tone);
+    field(out, "clock_us", pc::clock_us());
     out.back() = '}';
     return out;
 }

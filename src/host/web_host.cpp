@@ -10,6 +10,7 @@
 #include "platform/font8x8.h"
 #include "platform/machine.h"
 #include "platform/services.h"
+#include "platform/timing.h"
 
 // The page's side (web/korvane-page.js) answers these.
 EM_JS(double, korvane_js_now_ms, (), { return performance.now(); });
@@ -76,14 +77,13 @@ void WebHost::pump() {
         int id = static_cast<int>(std::hash<std::string_view>{}(code));
         if (down) {
             pc::push_key(stroke->character, stroke->scan);
-            typematic_.press(id, *stroke, pc::machine().deadline_us);
+            typematic_.press(id, *stroke, pc::clock_us());
         } else {
             typematic_.release(id);
         }
     }
     if (!scripted_)
-        for (Keystroke k : typematic_.due(pc::machine().deadline_us))
-            pc::push_key(k.character, k.scan);
+        for (Keystroke k : typematic_.due(pc::clock_us())) pc::push_key(k.character, k.scan);
 }
 
 void WebHost::deliver_script() {
@@ -110,10 +110,10 @@ void WebHost::present() {
 
 void WebHost::feed_audio() {
     if (scripted_ || !korvane_js_audio_wanted()) {
-        audio_rendered_us_ = pc::machine().deadline_us;
+        audio_rendered_us_ = pc::clock_us();
         return;
     }
-    int64_t t = pc::machine().deadline_us;
+    int64_t t = pc::clock_us();
     // After a wait for a key the clock jumps: the silence of the wait is not queued.
     if (t - audio_rendered_us_ > 100000) {
         std::vector<int16_t> skipped;
@@ -157,8 +157,13 @@ void WebHost::wait_until(int64_t t_us) {
     }
 }
 
+void WebHost::catch_up() {
+    virtual_us_ = std::max(virtual_us_, pc::clock_us());
+}
+
 void WebHost::poll() {
     if (scripted_) {
+        catch_up();
         deliver_script();
         yield_if_due();
         return;
@@ -170,6 +175,7 @@ void WebHost::poll() {
 void WebHost::wait_key() {
     present();
     if (scripted_) {
+        catch_up();
         deliver_script();
         if (pc::keys_waiting() > 0) return;
         if (next_ >= script_.size()) throw pc::ProcessExit{0};
@@ -195,10 +201,11 @@ void WebHost::speaker(int64_t t_us, uint16_t, uint16_t divisor) {
 void WebHost::frame_end() {
     ++frames_;
     std::string line = trace_line(frames_);
-    korvane_js_frame(static_cast<double>(frames_),
-                     static_cast<double>(pc::machine().deadline_us) / 1000.0, line.c_str());
+    korvane_js_frame(static_cast<double>(frames_), static_cast<double>(pc::clock_us()) / 1000.0,
+                     line.c_str());
     if (scripted_) {
         korvane_js_trace(line.c_str());
+        catch_up();
         deliver_script();
     }
     if (max_frames_ >= 0 && frames_ >= max_frames_) {

@@ -10,11 +10,11 @@
 #include <memory>
 #include <vector>
 
-#include "host/host.h"
 #include "host/key_script.h"
 #include "host/screen_frame.h"
 #include "host/speaker_synth.h"
 #include "host/typematic.h"
+#include "platform/host.h"
 
 namespace host {
 
@@ -36,6 +36,8 @@ class WebHost final : public pc::Host {
   private:
     int64_t real_us() const;
     void pump();
+    // A scripted run's virtual clock follows the machine's, as the headless host's does.
+    void catch_up();
     void deliver_script();
     void feed_audio();
     void yield_if_due();

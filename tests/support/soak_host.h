@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "flow/game_state.h"
-#include "host/host.h"
 #include "host/trace.h"
+#include "platform/host.h"
 #include "platform/machine.h"
 #include "platform/services.h"
+#include "state/game_state.h"
 
 namespace soak {
 

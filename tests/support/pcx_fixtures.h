@@ -1,6 +1,6 @@
 // Small PCX pictures of every layout and the bad shapes that image-decoder security reports are
 // made of, each as a mutation of a valid picture with the outcome the reader must give. Used by
-// the fixture table test and written out as the fuzz corpus by `korvane_picgen --pcx-corpus`.
+// the fixture table test and written out as the fuzzer's seed corpus by `korvane_pcx_corpus`.
 #pragma once
 #include <cstdint>
 #include <functional>
