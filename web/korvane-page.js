@@ -276,15 +276,17 @@
     },
     paused,
     pausedMs() { return pausedTotal + (pausedSince === null ? 0 : performance.now() - pausedSince); },
-    trace(line) { if (korvane.trace.length < 200000) korvane.trace.push(line); },
-    takeKey() { return keys.length ? keys.shift() : null; },
-    audio(samples) { if (audio && audio.post && !muted) audio.post(Int16Array.from(samples)); },
-    audioWanted() { return audio && audio.post && !muted && audio.context.state === 'running' ? 1 : 0; },
-    frame(n, gameMs, line) {
-      korvane.frame = n;
+    trace(line, keep) {
       const last = korvane.last;
       korvane.last = JSON.parse(line);
       if (last && korvane.last.lives < last.lives && window.KorvaneTouch) window.KorvaneTouch.shipLost();
+      if (keep && korvane.trace.length < 200000) korvane.trace.push(line);
+    },
+    takeKey() { return keys.length ? keys.shift() : null; },
+    audio(samples) { if (audio && audio.post && !muted) audio.post(Int16Array.from(samples)); },
+    audioWanted() { return audio && audio.post && !muted && audio.context.state === 'running' ? 1 : 0; },
+    frame(n, gameMs) {
+      korvane.frame = n;
       if (korvane.frameTimes.length < 100000) korvane.frameTimes.push([performance.now(), gameMs]);
     },
     yieldToBrowser() {
