@@ -9,6 +9,7 @@
 
 #include "flow/startup.h"
 #include "host/key_script.h"
+#include "host/tracing_host.h"
 #include "host/web_host.h"
 #include "platform/machine.h"
 #include "platform/message_text.h"
@@ -22,6 +23,7 @@ EM_JS(int, korvane_js_param, (const char* name, char* out, int size), {
     stringToUTF8(v, out, size);
     return 1;
 });
+EM_JS(void, korvane_js_trace, (const char* line), { Korvane.trace(UTF8ToString(line)); });
 EM_JS(void, korvane_js_started, (const uint8_t* vram), { Korvane.started(vram); });
 EM_JS(void, korvane_js_ended, (int status, const char* message),
       { Korvane.ended(status, UTF8ToString(message)); });
@@ -74,7 +76,11 @@ int main() {
         pc::set_seed_override(seed >= 0 ? static_cast<int32_t>(seed)
                                         : static_cast<int32_t>(std::time(nullptr) & 0xFFFF));
         host::WebHost web(script, scripted && problem.empty(), scripted ? max_frames : -1);
-        pc::set_host(&web);
+        // A scripted run's trace goes to the page, where the browser test compares it with a
+        // native run's.
+        host::TracingHost traced(web,
+                                 [](const std::string& line) { korvane_js_trace(line.c_str()); });
+        pc::set_host(scripted && problem.empty() ? static_cast<pc::Host*>(&traced) : &web);
         korvane_js_started(pc::machine().vram);
         int status = 0;
         if (problem.empty()) {
