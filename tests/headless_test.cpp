@@ -87,7 +87,7 @@ TEST(HeadlessKeys, AFullBufferLosesKeysAsTheBiosDoes) {
     pc::set_host(&h);
     h.frame_end();
     EXPECT_EQ(pc::keys_waiting(), 15);
-    EXPECT_EQ(h.keys_left(), 0u);
+    EXPECT_FALSE(h.keys_left());
     EXPECT_EQ(pc::getch(), 'a');
     pc::set_host(nullptr);
 }

@@ -51,8 +51,9 @@ bool close(std::FILE*& f) {
 
 }  // namespace
 
-HeadlessHost::HeadlessHost(const Options& options)
-    : options_(options), keys_(parse_key_script(options.keys)) {
+HeadlessHost::HeadlessHost(const Options& options) : options_(options), script_(options_.keys) {
+    check_key_script(options_.keys);
+    next_key_ = script_.next();
     if (!options_.wav.empty()) {
         synth_ = std::make_unique<SpeakerSynth>(kWavRate, options_.speaker_filter, 100);
         wav_writer_ = std::make_unique<WavWriter>();
@@ -144,9 +145,9 @@ bool HeadlessHost::due(const ScriptKey& k) const {
 // Keys go in script order: a key waits for its moment, and every key behind it waits too.
 // A key that finds the type-ahead buffer full is lost, as with a real keyboard.
 void HeadlessHost::deliver_due() {
-    while (next_ < keys_.size() && due(keys_[next_])) {
-        pc::push_key(keys_[next_].character, keys_[next_].scan);
-        ++next_;
+    while (next_key_ && due(*next_key_)) {
+        pc::push_key(next_key_->character, next_key_->scan);
+        next_key_ = script_.next();
     }
 }
 
@@ -167,16 +168,16 @@ void HeadlessHost::poll() {
 void HeadlessHost::wait_key() {
     catch_up();
     if (pc::keys_waiting() > 0) return;
-    if (next_ >= keys_.size()) {
+    if (!next_key_) {
         std::fprintf(stderr, "korvane: headless: key script ended\n");
         throw pc::ProcessExit{0};
     }
     // Nobody else can make the moment come: the clock jumps to a timed key, a frame key is
     // handed over at once.
-    const ScriptKey& k = keys_[next_];
+    const ScriptKey k = *next_key_;
     if (k.when == ScriptKey::When::time && k.at * 1000 > now_) now_ = k.at * 1000;
     pc::push_key(k.character, k.scan);
-    ++next_;
+    next_key_ = script_.next();
     deliver_due();
 }
 

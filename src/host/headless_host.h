@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,7 +44,7 @@ class HeadlessHost final : public pc::Host {
     void frame_end() override;
 
     int64_t frames() const { return frames_; }
-    size_t keys_left() const { return keys_.size() - next_; }
+    bool keys_left() const { return next_key_.has_value(); }
 
   private:
     // The virtual clock follows the machine's: its drawing time passes between the waits too.
@@ -55,8 +56,8 @@ class HeadlessHost final : public pc::Host {
     void render_wav(int64_t t_us);
 
     Options options_;
-    std::vector<ScriptKey> keys_;
-    size_t next_ = 0;
+    KeyScriptReader script_;  // over options_.keys
+    std::optional<ScriptKey> next_key_;
     int64_t now_ = 0;
     int64_t frames_ = 0;
     int64_t last_speaker_us_ = 0;
