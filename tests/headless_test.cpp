@@ -13,11 +13,11 @@
 #include "host/dumps.h"
 #include "host/headless_host.h"
 #include "host/sound_log.h"
-#include "host/trace.h"
 #include "platform/machine.h"
 #include "platform/services.h"
 #include "platform/timing.h"
 #include "state/game_state.h"
+#include "state/trace_line.h"
 #include "support/key_buffer.h"
 #include "support/run_exe.h"
 
@@ -58,7 +58,7 @@ TEST(HeadlessKeys, DeliveredInOrderAtTheirMoment) {
     for (const auto& c : cases) {
         pc::reset_machine();
         host::Options options;
-        options.keys = c.script;
+        options.script = c.script;
         host::HeadlessHost h(options);
         pc::set_host(&h);
         for (const char* s = c.steps; *s;) {
@@ -81,8 +81,10 @@ TEST(HeadlessKeys, DeliveredInOrderAtTheirMoment) {
 TEST(HeadlessKeys, AFullBufferLosesKeysAsTheBiosDoes) {
     pc::reset_machine();
     host::Options options;
+    std::string script;
     for (int i = 0; i < 17; ++i)
-        options.keys += "@f1 " + std::string(1, static_cast<char>('a' + i)) + " ";
+        script += "@f1 " + std::string(1, static_cast<char>('a' + i)) + " ";
+    options.script = script;
     host::HeadlessHost h(options);
     pc::set_host(&h);
     h.frame_end();
@@ -95,7 +97,7 @@ TEST(HeadlessKeys, AFullBufferLosesKeysAsTheBiosDoes) {
 TEST(HeadlessKeys, NoKeysLeftEndsTheRunWhenTheProgramBlocks) {
     pc::reset_machine();
     host::Options options;
-    options.keys = "x";
+    options.script = "x";
     host::HeadlessHost h(options);
     pc::set_host(&h);
     h.wait_key();
@@ -146,7 +148,7 @@ TEST(Trace, EveryFieldFromTheGameState) {
     s.progress_x = 250, s.tone = -190;
     pc::reset_machine(pc::Adapter::vga, pc::MachineKind::pc);
     pc::set_clock_us(7000123);
-    EXPECT_EQ(host::trace_line(12345),
+    EXPECT_EQ(game::trace_line(12345),
               "{\"frame\":12345,\"phase\":6,\"section\":2,\"profile_pos\":118,\"half_step\":-1,"
               "\"ship_x\":105,\"ship_y\":-3,\"key\":372,\"lives\":4,\"score\":99990,"
               "\"shown_score\":99980,\"fuel_used\":33,\"depot_x\":-8,\"depot_y\":120,"
@@ -322,6 +324,26 @@ TEST_F(Run, WavIs48kMono16BitAndLastsPastTheLastTone) {
     bool sounds = false;
     for (size_t i = 44; i + 1 < wav.size() && !sounds; i += 2) sounds = le(wav, i, 2) != 0;
     EXPECT_TRUE(sounds);
+}
+
+TEST_F(Run, WavOfTheErrorBeepStaysBelowFullScale) {
+    // The speed question's beep at a wrong key: its low tone through the speaker filter is the
+    // loudest thing the game plays.
+    for (const char* filter : {"", "--no-speaker-filter"}) {
+        SCOPED_TRACE(*filter ? filter : "filter on");
+        fs::path d = dir("beep");
+        std::vector<std::string> args = {"--headless", "--keys", "x a",  "--max-frames",
+                                         "5",          "--wav",  "v.wav"};
+        if (*filter) args.push_back(filter);
+        ASSERT_EQ(run(d, args).status, 0);
+        std::string wav = slurp(d / "v.wav");
+        ASSERT_GT(wav.size(), 44u + 20000);
+        int loudest = 0;
+        for (size_t i = 44; i + 1 < wav.size(); i += 2)
+            loudest = std::max(loudest, std::abs(int(int16_t(le(wav, i, 2)))));
+        EXPECT_GT(loudest, 16384 * 9 / 10);
+        EXPECT_LT(loudest, 32767);
+    }
 }
 
 // The integer value of "name":N in a trace line.

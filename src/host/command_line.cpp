@@ -54,6 +54,7 @@ ParseOutcome parse_command_line(int argc, const char* const argv[], Options& opt
 
     bool version = false;
     std::string adapter;
+    std::string keys;
     std::string keys_file;
     std::string seed;
     std::vector<std::string> shots;
@@ -104,7 +105,7 @@ ParseOutcome parse_command_line(int argc, const char* const argv[], Options& opt
                  "No window, no audio: virtual clock, keys from --keys")
         ->group(headless);
     auto* keys_opt =
-        app.add_option("--keys", options.keys, "Key script, e.g. \"x 5 x @f10 right @f200 esc n\"")
+        app.add_option("--keys", keys, "Key script, e.g. \"x 5 x @f10 right @f200 esc n\"")
             ->type_name("SCRIPT")
             ->group(headless);
     app.add_option("--keys-file", keys_file, "Read the key script from FILE")
@@ -209,9 +210,9 @@ ParseOutcome parse_command_line(int argc, const char* const argv[], Options& opt
 
     if (!keys_file.empty()) {
         std::string error;
-        if (!read_key_script_file(keys_file, options.keys, error)) return failure(error);
+        if (!read_key_script_file(keys_file, keys, error)) return failure(error);
     }
-    KeyScriptReader script(options.keys);
+    KeyScriptReader script(keys);
     try {
         while (script.next()) {
         }
@@ -220,6 +221,7 @@ ParseOutcome parse_command_line(int argc, const char* const argv[], Options& opt
         return failure("key script file '" + pc::message_text(keys_file, 120) + "' line " +
                        std::to_string(script.line()) + ": " + e.what());
     }
+    options.script = std::move(keys);
     return ParseOutcome{};
 }
 

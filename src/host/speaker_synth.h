@@ -22,6 +22,14 @@ class SpeakerSynth {
 
     // Appends the samples from the last rendered point up to game time t_us.
     void render_until(int64_t t_us, std::vector<int16_t>& out);
+    // Appends the next count samples.
+    void render_samples(int64_t count, std::vector<int16_t>& out);
+
+    // Percent, as at construction; the level glides there over a few milliseconds, so muting or
+    // turning the sound up in the middle of a tone does not click.
+    void set_volume(int volume);
+    // Where the glide stands, in percent: 0 once a mute has faded out.
+    double current_volume() const { return gain_ * 100.0; }
 
     int sample_rate() const { return rate_; }
 
@@ -38,7 +46,8 @@ class SpeakerSynth {
     int rate_;
     bool filter_;
     int volume_;
-    struct Impl;  // the wave's running state; see speaker_synth.cpp
+    double gain_;  // volume_ / 100 once the glide has arrived
+    struct Impl;   // the wave's running state; see speaker_synth.cpp
     std::unique_ptr<Impl> impl_;
 };
 

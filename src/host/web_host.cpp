@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "host/dom_keymap.h"
-#include "host/trace.h"
 #include "platform/font8x8.h"
 #include "platform/machine.h"
 #include "platform/services.h"
@@ -28,7 +27,6 @@ EM_JS(void, korvane_js_audio, (const int16_t* samples, int count),
 EM_JS(int, korvane_js_audio_wanted, (), { return Korvane.audioWanted(); });
 EM_JS(void, korvane_js_frame, (double frame, double game_ms), { Korvane.frame(frame, game_ms); });
 EM_ASYNC_JS(void, korvane_js_yield, (), { await Korvane.yieldToBrowser(); });
-EM_JS(void, korvane_js_trace, (const char* line), { Korvane.trace(UTF8ToString(line)); });
 
 namespace host {
 namespace {
@@ -39,7 +37,7 @@ constexpr int64_t kSpinUs = 3000;           // sleeps shorter than this are spun
 
 }  // namespace
 
-WebHost::WebHost(std::vector<ScriptKey> script, bool scripted, int64_t max_frames)
+WebHost::WebHost(std::string script, bool scripted, int64_t max_frames)
     : script_(std::move(script)),
       scripted_(scripted),
       max_frames_(max_frames),
@@ -73,17 +71,6 @@ void WebHost::pump() {
     }
     if (!scripted_)
         for (Keystroke k : typematic_.due(pc::clock_us())) pc::push_key(k.character, k.scan);
-}
-
-void WebHost::deliver_script() {
-    while (next_ < script_.size()) {
-        const ScriptKey& k = script_[next_];
-        bool due = (k.when == ScriptKey::When::frame && frames_ >= k.at) ||
-                   (k.when == ScriptKey::When::time && virtual_us_ >= k.at * 1000);
-        if (!due) break;
-        pc::push_key(k.character, k.scan);
-        ++next_;
-    }
 }
 
 void WebHost::present_now() {
@@ -151,7 +138,7 @@ void WebHost::yield_if_due() {
 void WebHost::wait_until(int64_t t_us) {
     if (scripted_) {
         virtual_us_ = std::max(virtual_us_, t_us);
-        deliver_script();
+        script_.deliver_due(frames_, virtual_us_);
         yield_if_due();
         return;
     }
@@ -170,9 +157,14 @@ void WebHost::wait_until(int64_t t_us) {
     }
 }
 
+void WebHost::catch_up() {
+    virtual_us_ = std::max(virtual_us_, pc::clock_us());
+}
+
 void WebHost::poll() {
     if (scripted_) {
-        deliver_script();
+        catch_up();
+        script_.deliver_due(frames_, virtual_us_);
         yield_if_due();
         return;
     }
@@ -183,14 +175,10 @@ void WebHost::poll() {
 void WebHost::wait_key() {
     present_now();
     if (scripted_) {
-        deliver_script();
+        catch_up();
+        script_.deliver_due(frames_, virtual_us_);
         if (pc::keys_waiting() > 0) return;
-        if (next_ >= script_.size()) throw pc::ProcessExit{0};
-        const ScriptKey& k = script_[next_];
-        if (k.when == ScriptKey::When::time && k.at * 1000 > virtual_us_) virtual_us_ = k.at * 1000;
-        pc::push_key(k.character, k.scan);
-        ++next_;
-        deliver_script();
+        if (!script_.give_next(frames_, virtual_us_)) throw pc::ProcessExit{0};
         return;
     }
     feed_audio();
@@ -209,8 +197,8 @@ void WebHost::frame_end() {
     ++frames_;
     korvane_js_frame(static_cast<double>(frames_), static_cast<double>(pc::clock_us()) / 1000.0);
     if (scripted_) {
-        korvane_js_trace(trace_line(frames_).c_str());
-        deliver_script();
+        catch_up();
+        script_.deliver_due(frames_, virtual_us_);
     }
     if (max_frames_ >= 0 && frames_ >= max_frames_) {
         present_now();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/key_script.h"
+#include "host/scripted_keys.h"
 #include "host/speaker_synth.h"
 #include "host/typematic.h"
 #include "platform/host.h"
@@ -18,7 +19,7 @@ namespace host {
 class WebHost final : public pc::Host {
   public:
     // scripted: keys come from script on a virtual clock; max_frames < 0 runs on.
-    WebHost(std::vector<ScriptKey> script, bool scripted, int64_t max_frames);
+    WebHost(std::string script, bool scripted, int64_t max_frames);
 
     int64_t now_us() override;
     void wait_until(int64_t t_us) override;
@@ -33,13 +34,13 @@ class WebHost final : public pc::Host {
   private:
     int64_t real_us() const;
     void pump();
-    void deliver_script();
+    // A scripted run's virtual clock follows the machine's, as the headless host's does.
+    void catch_up();
     void present_if_due();
     void feed_audio();
     void yield_if_due();
 
-    std::vector<ScriptKey> script_;
-    size_t next_ = 0;
+    ScriptedKeys script_;
     bool scripted_;
     int64_t max_frames_;
     int64_t frames_ = 0;
