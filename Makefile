@@ -7,15 +7,34 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build run test test-fast bench fuzz soak install clean web serve test-web
+# The ordinary build, configured once for the game alone or (from `make test` on) with the tests.
+CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+CONFIGURE_ASAN = cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON \
+  -DKORVANE_TESTS=ON -DKORVANE_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
+
+.PHONY: all deps deps-play deps-test deps-web build build-tests run test test-fast bench fuzz \
+  fuzz-long soak install clean web serve test-web
 
 all: build
 
+# What each kind of work needs from Debian: playing, testing, the browser build; deps is all.
 deps:
 	@./scripts/install-deps
+deps-play:
+	@./scripts/install-deps play
+deps-test:
+	@./scripts/install-deps test
+deps-web:
+	@./scripts/install-deps web
 
-build: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+# Only the game and its pictures: what a player needs.
+build: deps-play
+	@$(CONFIGURE)
+	@cmake --build $(BUILD) -j $(JOBS) --target korvane pictures
+
+# Everything the ordinary build has: game, tests, benchmarks and tools.
+build-tests: deps-test
+	@$(CONFIGURE) -DKORVANE_TESTS=ON
 	@cmake --build $(BUILD) -j $(JOBS)
 
 run: build
@@ -23,34 +42,34 @@ run: build
 
 # Every test; the PCX reader under the fuzzer; the browser build in a real browser; then every
 # test again under AddressSanitizer and UndefinedBehaviorSanitizer.
-test: build
+test: build-tests
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory fuzz
 	@$(MAKE) --no-print-directory test-web
-	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON -DKORVANE_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
+	@$(CONFIGURE_ASAN)
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
 # Only the ordinary build's tests: the quick loop while working.
-test-fast: build
+test-fast: build-tests
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-bench: build
+bench: build-tests
 	./$(BUILD)/korvane_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 	sh bench/throughput.sh ./$(BUILD)/korvane
 
 # A million frames of random play under ASan + UBSan, every game recorded and played back.
-soak: deps
-	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON -DKORVANE_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
+soak: deps-test
+	@$(CONFIGURE_ASAN)
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && KORVANE_SOAK_FRAMES=1000000 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ./korvane_tests --gtest_filter='Soak.*'
 
 # The browser build: game and platform unchanged, the web host, the page and the pictures.
-web: build
+web: deps-web build
 	@NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release \
 	  -DKORVANE_TESTS=OFF -DKORVANE_BENCH=OFF -DKORVANE_SDL=OFF >/dev/null
 	@NODE_PATH=/usr/share/nodejs cmake --build build-web -j $(JOBS)
@@ -60,8 +79,8 @@ serve: web
 	python3 -m http.server 8080 --bind 127.0.0.1 --directory build-web
 
 # The page in a real browser (headless Chromium), against the native headless host.
-test-web: web
-	cd tests/web && npm install --no-audit --no-fund --silent >/dev/null
+test-web: deps-test web
+	@cd tests/web && ../../scripts/quietly npm ci --no-audit --no-fund
 	node tests/web/web_test.mjs build-web $(BUILD)/korvane
 
 # The PCX reader under libFuzzer with ASan and UBSan (clang), from the corpus of known bad shapes.
