@@ -6,6 +6,7 @@
 #include <optional>
 #include <sstream>
 
+#include "platform/message_text.h"
 #include "platform/services.h"
 
 namespace host {
@@ -122,7 +123,7 @@ bool parse_recording(const std::string& text, const std::string& name, Recording
             r.calls = a;
             have_end = true;
         } else {
-            return bad("unknown line '" + w[0] + "'");
+            return bad("unknown line '" + pc::message_text(w[0]) + "'");
         }
     }
     if (line_no == 0) {
