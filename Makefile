@@ -40,8 +40,8 @@ build-tests: deps-test
 run: build
 	./$(BUILD)/korvane
 
-# Every test; the readers of outside input under the fuzzer; the browser build in a real browser; then every
-# test again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Every test; the readers of outside input under the fuzzer; the browser build in a real browser;
+# then every test again under AddressSanitizer and UndefinedBehaviorSanitizer.
 test: build-tests
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory fuzz
@@ -93,13 +93,13 @@ FUZZ_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_er
 # input that broke a promise, is kept in fuzz/corpus/<target>/ for the unit tests to replay.
 FUZZ_LONG_RUNS ?= 4000000
 
-fuzz-build: build
+fuzz-build: build-tests
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DKORVANE_FUZZ=ON -DKORVANE_SANITIZE=ON -DKORVANE_TESTS=OFF -DKORVANE_BENCH=OFF -DKORVANE_SDL=OFF \
 	  $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(addsuffix _fuzz,$(FUZZ_TARGETS))
 	@rm -rf $(FUZZ_BUILD)/seed && mkdir -p $(FUZZ_BUILD)/seed/key_script $(FUZZ_BUILD)/seed/recording
-	@./$(BUILD)/korvane_picgen --pcx-corpus $(FUZZ_BUILD)/seed/pcx
+	@./$(BUILD)/korvane_pcx_corpus $(FUZZ_BUILD)/seed/pcx
 	@for t in $(FUZZ_TARGETS); do mkdir -p $(FUZZ_BUILD)/corpus/$$t $(FUZZ_BUILD)/found/$$t; done
 
 fuzz: deps-test fuzz-build

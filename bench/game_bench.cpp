@@ -8,9 +8,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "flow/game_state.h"
 #include "flow/startup.h"
-#include "host/host.h"
+#include "platform/host.h"
 #include "platform/machine.h"
 #include "platform/services.h"
 #include "play/contact.h"
@@ -18,6 +17,7 @@
 #include "play/fuel.h"
 #include "screen/images.h"
 #include "screen/put_sprite.h"
+#include "state/game_state.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "host/pacer.h"
 #include "platform/machine.h"
 #include "platform/services.h"
+#include "platform/timing.h"
 #ifdef KORVANE_HAVE_SDL
 #include <cstdlib>
 
@@ -102,17 +103,17 @@ void window_frames(benchmark::State& state, const std::vector<int>& frame_ms, co
     for (int i = 0; i < 50; ++i) pc::delay(1);  // the first present, window set-up
     std::vector<int64_t> late;
     int64_t cpu0 = host::process_cpu_us(), wall0 = host::monotonic_us();
-    int64_t game0 = pc::machine().deadline_us;
+    int64_t game0 = pc::clock_us();
     int64_t owed = 0;
     for (auto _ : state) {
         for (int ms : frame_ms) {
             pc::delay(static_cast<uint16_t>(ms));
             owed += ms * 1000;
-            late.push_back(h->now_us() - pc::machine().deadline_us);
+            late.push_back(h->now_us() - pc::clock_us());
         }
     }
     int64_t wall = host::monotonic_us() - wall0, cpu = host::process_cpu_us() - cpu0;
-    report(state, late, wall, cpu, (pc::machine().deadline_us - game0) - owed, name);
+    report(state, late, wall, cpu, (pc::clock_us() - game0) - owed, name);
     pc::set_host(nullptr);
 }
 

@@ -7,12 +7,12 @@
 #include <cstring>
 
 #include "cave/cave.h"
-#include "flow/game_state.h"
 #include "platform/graphics.h"
 #include "platform/machine.h"
 #include "screen/images.h"
 #include "screen/put_sprite.h"
 #include "screen/scroll_window.h"
+#include "state/game_state.h"
 
 namespace {
 

@@ -2,7 +2,8 @@
 # and the page. Pictures come from a native build (make web copies them).
 set(WEB_HOST_SRC
   src/host/web_host.cpp src/host/web_main.cpp src/host/key_script.cpp
-  src/host/speaker_synth.cpp src/host/typematic.cpp src/host/dom_keymap.cpp src/host/pc_keyboard.cpp src/host/trace.cpp)
+  src/host/speaker_synth.cpp src/host/typematic.cpp src/host/dom_keymap.cpp src/host/pc_keyboard.cpp src/host/scripted_keys.cpp
+  src/host/tracing_host.cpp)
 add_executable(korvane_web ${WEB_HOST_SRC})
 target_link_libraries(korvane_web PRIVATE korvane_game)
 set_target_properties(korvane_web PROPERTIES OUTPUT_NAME korvane SUFFIX ".js")

@@ -5,10 +5,10 @@
 #include <initializer_list>
 #include <vector>
 
-#include "flow/game_state.h"
 #include "platform/graphics.h"
 #include "platform/machine.h"
 #include "platform/services.h"
+#include "state/game_state.h"
 #include "support/test_host.h"
 
 namespace {

@@ -7,12 +7,12 @@
 #include <utility>
 #include <vector>
 
-#include "flow/game_state.h"
 #include "platform/graphics.h"
 #include "platform/machine.h"
 #include "platform/services.h"
 #include "screen/images.h"
 #include "screen/put_sprite.h"
+#include "state/game_state.h"
 #include "support/play_screen.h"
 #include "support/screen_checks.h"
 #include "support/snoop_host.h"

@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "flow/game_state.h"
 #include "flow/startup.h"
-#include "host/trace.h"
 #include "platform/machine.h"
 #include "platform/services.h"
+#include "state/game_state.h"
+#include "state/trace_line.h"
 #include "support/run_exe.h"
 #include "support/screen_checks.h"
 #include "support/test_host.h"
@@ -221,7 +221,7 @@ const char* key_name(test::Key k) {
 // not given: the play-again question, or the phase 2 screen.
 Flight fly(int seed, const std::function<Orders(const std::vector<Frame>&)>& orders) {
     test::TestHost host;
-    test::fresh_machine(host);
+    test::fresh_machine(host, pc::Adapter::vga, pc::MachineKind::pc);  // the executable's default
     pc::set_data_dirs({});
     pc::set_seed_override(seed);
     host.blocking_keys = {test::key_char('x'), test::key_char('9'), test::key_char('x')};
@@ -231,7 +231,7 @@ Flight fly(int seed, const std::function<Orders(const std::vector<Frame>&)>& ord
     std::vector<Frame> frames;
     auto pilot = std::make_unique<Pilot>();
     host.on_frame = [&] {
-        flight.trace.push_back(host::trace_line(host.frames));
+        flight.trace.push_back(game::trace_line(host.frames));
         frames.push_back(parse_frame(flight.trace.back()));
         if (auto k = pilot->decide(orders(frames))) {
             pc::push_key(k->character, k->scan);

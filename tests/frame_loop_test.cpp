@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "cave/cave.h"
-#include "flow/game_state.h"
 #include "platform/graphics.h"
 #include "platform/machine.h"
 #include "platform/services.h"
 #include "play/fuel.h"
+#include "state/game_state.h"
 #include "support/play_screen.h"
 #include "support/test_host.h"
 

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "cave/cave.h"
-#include "flow/game_state.h"
 #include "platform/graphics.h"
 #include "platform/machine.h"
 #include "platform/services.h"
 #include "play/frame_loop.h"
 #include "screen/images.h"
+#include "state/game_state.h"
 #include "support/play_screen.h"
 #include "support/screen_checks.h"
 #include "support/test_host.h"

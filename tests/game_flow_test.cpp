@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "flow/game_state.h"
 #include "flow/startup.h"
 #include "platform/graphics.h"
 #include "platform/machine.h"
@@ -17,6 +16,7 @@
 #include "platform/services.h"
 #include "screen/images.h"
 #include "screen/put_sprite.h"
+#include "state/game_state.h"
 #include "support/screen_checks.h"
 #include "support/temp_dir.h"
 #include "support/test_host.h"

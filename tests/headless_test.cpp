@@ -2,6 +2,7 @@
 // temporary directories (the command-line contract that scripts and CI rely on).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -9,13 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "flow/game_state.h"
 #include "host/dumps.h"
 #include "host/headless_host.h"
 #include "host/sound_log.h"
-#include "host/trace.h"
 #include "platform/machine.h"
 #include "platform/services.h"
+#include "platform/timing.h"
+#include "state/game_state.h"
+#include "state/trace_line.h"
 #include "support/key_buffer.h"
 #include "support/run_exe.h"
 
@@ -56,7 +58,7 @@ TEST(HeadlessKeys, DeliveredInOrderAtTheirMoment) {
     for (const auto& c : cases) {
         pc::reset_machine();
         host::Options options;
-        options.keys = c.script;
+        options.script = host::parse_key_script(c.script);
         host::HeadlessHost h(options);
         pc::set_host(&h);
         for (const char* s = c.steps; *s;) {
@@ -79,8 +81,10 @@ TEST(HeadlessKeys, DeliveredInOrderAtTheirMoment) {
 TEST(HeadlessKeys, AFullBufferLosesKeysAsTheBiosDoes) {
     pc::reset_machine();
     host::Options options;
+    std::string script;
     for (int i = 0; i < 17; ++i)
-        options.keys += "@f1 " + std::string(1, static_cast<char>('a' + i)) + " ";
+        script += "@f1 " + std::string(1, static_cast<char>('a' + i)) + " ";
+    options.script = host::parse_key_script(script);
     host::HeadlessHost h(options);
     pc::set_host(&h);
     h.frame_end();
@@ -93,7 +97,7 @@ TEST(HeadlessKeys, AFullBufferLosesKeysAsTheBiosDoes) {
 TEST(HeadlessKeys, NoKeysLeftEndsTheRunWhenTheProgramBlocks) {
     pc::reset_machine();
     host::Options options;
-    options.keys = "x";
+    options.script = host::parse_key_script("x");
     host::HeadlessHost h(options);
     pc::set_host(&h);
     h.wait_key();
@@ -142,12 +146,14 @@ TEST(Trace, EveryFieldFromTheGameState) {
     s.enemy_a_kind = 2, s.enemy_a_timer = 9, s.enemy_b_x = -4, s.enemy_b_y = 11;
     s.enemy_b_kind = 1, s.enemy_b_timer = 41, s.floor_top = 139, s.ceiling_bottom = 63;
     s.progress_x = 250, s.tone = -190;
-    EXPECT_EQ(host::trace_line(12345),
+    pc::reset_machine(pc::Adapter::vga, pc::MachineKind::pc);
+    pc::set_clock_us(7000123);
+    EXPECT_EQ(game::trace_line(12345),
               "{\"frame\":12345,\"phase\":6,\"section\":2,\"profile_pos\":118,\"half_step\":-1,"
               "\"ship_x\":105,\"ship_y\":-3,\"key\":372,\"lives\":4,\"score\":99990,"
               "\"shown_score\":99980,\"fuel_used\":33,\"depot_x\":-8,\"depot_y\":120,"
               "\"enemy_a\":[252,67,2,9],\"enemy_b\":[-4,11,1,41],\"floor_top\":139,"
-              "\"ceiling_bottom\":63,\"progress_x\":250,\"tone\":-190}");
+              "\"ceiling_bottom\":63,\"progress_x\":250,\"tone\":-190,\"clock_us\":7000123}");
     game::reset_game_state();
 }
 
@@ -320,6 +326,26 @@ TEST_F(Run, WavIs48kMono16BitAndLastsPastTheLastTone) {
     EXPECT_TRUE(sounds);
 }
 
+TEST_F(Run, WavOfTheErrorBeepStaysBelowFullScale) {
+    // The speed question's beep at a wrong key: its low tone through the speaker filter is the
+    // loudest thing the game plays.
+    for (const char* filter : {"", "--no-speaker-filter"}) {
+        SCOPED_TRACE(*filter ? filter : "filter on");
+        fs::path d = dir("beep");
+        std::vector<std::string> args = {"--headless", "--keys", "x a",  "--max-frames",
+                                         "5",          "--wav",  "v.wav"};
+        if (*filter) args.push_back(filter);
+        ASSERT_EQ(run(d, args).status, 0);
+        std::string wav = slurp(d / "v.wav");
+        ASSERT_GT(wav.size(), 44u + 20000);
+        int loudest = 0;
+        for (size_t i = 44; i + 1 < wav.size(); i += 2)
+            loudest = std::max(loudest, std::abs(int(int16_t(le(wav, i, 2)))));
+        EXPECT_GT(loudest, 16384 * 9 / 10);
+        EXPECT_LT(loudest, 32767);
+    }
+}
+
 // The integer value of "name":N in a trace line.
 long field(const std::string& line, const std::string& name) {
     size_t at = line.find("\"" + name + "\":");
@@ -378,7 +404,23 @@ TEST_F(Run, WaitingForATimedKeyMovesTheClockOnly) {
     };
     ASSERT_EQ(run(now, args("x 9 x")).status, 0);
     ASSERT_EQ(run(later, args("@t5000 x 9 x")).status, 0);
-    EXPECT_EQ(slurp(now / "t.jsonl"), slurp(later / "t.jsonl"));
+    // The same frames, each on a clock that the wait moved on by the same amount.
+    auto clock_at = [](std::string& line) {
+        size_t at = line.rfind(",\"clock_us\":");
+        int64_t us = std::stoll(line.substr(at + 12));
+        line.erase(at);
+        return us;
+    };
+    auto frames_now = lines_of(slurp(now / "t.jsonl"));
+    auto frames_later = lines_of(slurp(later / "t.jsonl"));
+    ASSERT_EQ(frames_now.size(), 100u);
+    ASSERT_EQ(frames_later.size(), 100u);
+    std::vector<int64_t> moved;
+    for (size_t i = 0; i < frames_now.size(); ++i)
+        moved.push_back(clock_at(frames_later[i]) - clock_at(frames_now[i]));
+    EXPECT_EQ(frames_later, frames_now);
+    EXPECT_GT(moved[0], 4000000);
+    EXPECT_EQ(std::count(moved.begin(), moved.end(), moved[0]), 100);
     auto a = lines_of(slurp(now / "s.log"));
     auto b = lines_of(slurp(later / "s.log"));
     ASSERT_EQ(a.size(), b.size());

@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "../fuzz/pcx_fixtures.h"
 #include "platform/machine.h"
 #include "platform/pcx_decode.h"
 #include "platform/pcx_encode.h"
+#include "support/pcx_fixtures.h"
 
 namespace {
 

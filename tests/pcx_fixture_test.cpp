@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <string>
 
-#include "../fuzz/pcx_fixtures.h"
 #include "platform/machine.h"
 #include "platform/pcx_decode.h"
 #include "platform/picture.h"
+#include "support/pcx_fixtures.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "../fuzz/pcx_fixtures.h"
 #include "platform/pcx_decode.h"
 #include "platform/pcx_encode.h"
+#include "support/pcx_fixtures.h"
 
 namespace fs = std::filesystem;
 

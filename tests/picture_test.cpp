@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "../fuzz/pcx_fixtures.h"
 #include "platform/graphics.h"
 #include "platform/machine.h"
 #include "platform/pcx_decode.h"
 #include "platform/pcx_encode.h"
+#include "support/pcx_fixtures.h"
 #include "support/run_exe.h"
 #include "support/temp_dir.h"
 

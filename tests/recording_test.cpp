@@ -29,6 +29,7 @@ const char kGood[] =
     "korvane-recording 1\n"
     "seed 4711\n"
     "adapter 1\n"
+    "machine turbo\n"
     "key 3 120 45\n"
     "key 3 53 6\n"
     "key 90 0 72\n"
@@ -40,6 +41,7 @@ TEST(RecordingFile, ReadsWhatItWrites) {
     ASSERT_TRUE(host::parse_recording(kGood, "good", r, error)) << error;
     EXPECT_EQ(r.seed, 4711);
     EXPECT_EQ(r.adapter, pc::Adapter::cga);
+    EXPECT_EQ(r.machine, pc::MachineKind::turbo);
     ASSERT_EQ(r.keys.size(), 3u);
     EXPECT_EQ(r.keys[1].call, 3);
     EXPECT_EQ(r.keys[1].character, '5');
@@ -50,10 +52,19 @@ TEST(RecordingFile, ReadsWhatItWrites) {
     EXPECT_EQ(host::recording_text(r), kGood);
 }
 
+// Recordings from before the machine line kept the pace of the delays alone, and replay so.
+TEST(RecordingFile, WithoutAMachineLineItIsInstant) {
+    host::Recording r;
+    std::string error;
+    ASSERT_TRUE(host::parse_recording("korvane-recording 1\nseed 4\nend 7\n", "old", r, error))
+        << error;
+    EXPECT_EQ(r.machine, pc::MachineKind::instant);
+}
+
 TEST(RecordingFile, DamagedOrForeignFilesAreRefusedWithAReason) {
     struct Case {
         std::string text;
-        const char* says;
+        std::string says;
     };
     const std::string head = "korvane-recording 1\nseed 1\n";
     const Case cases[] = {
@@ -65,6 +76,8 @@ TEST(RecordingFile, DamagedOrForeignFilesAreRefusedWithAReason) {
         {"korvane-recording 1\nseed 65536\nend 0\n", "line 2"},
         {"korvane-recording 1\nseed -1\nend 0\n", "seed"},
         {head + "adapter 77\nend 0\n", "adapter"},
+        {head + "machine xt\nend 0\n", "the machine is pc, turbo, at or instant"},
+        {head + "machine\nend 0\n", "line 3"},
         {head + "key 5 1 2\nkey 4 1 2\nend 9\n", "out of order"},
         {head + "key 0 1 2\nend 9\n", "line 3"},
         {head + "key 5 256 2\nend 9\n", "line 3"},
@@ -76,6 +89,18 @@ TEST(RecordingFile, DamagedOrForeignFilesAreRefusedWithAReason) {
         {head + "end 0\nkey 1 1 1\n", "follow the end"},
         {head + "mouse 1 2\nend 0\n", "unknown line"},
         {std::string("korvane-recording 1\nseed 1\0\nend 0\n", 33), "line 2"},
+        {"korvane-recording 01\nseed 1\nend 0\n", "not a korvane recording"},
+        {"korvane-recording +1\nseed 1\nend 0\n", "not a korvane recording"},
+        {head + "seed 2\nend 0\n", "line 3: a second seed line"},
+        {head + "adapter 1\nadapter 1\nend 0\n", "line 4: a second adapter line"},
+        {head + "machine pc\nmachine pc\nend 0\n", "line 4: a second machine line"},
+        {head + "key 05 1 2\nend 9\n", "line 3"},
+        {head + "key -0 1 2\nend 9\n", "line 3"},
+        {head + "key 2305843009213693952 1 2\nend 9\n", "line 3"},  // past a quarter of 2^63
+        {head + "# " + std::string(300, 'c') + "\nend 0\n", "line 3: longer than 256"},
+        {head + "\x1b]0;owned\x07 1\nend 0\n", "unknown line '\\x1B]0;owned\\x07'"},
+        {head + std::string(200, 'w') + "\nend 0\n",
+         "unknown line '" + std::string(40, 'w') + "...'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -84,6 +109,42 @@ TEST(RecordingFile, DamagedOrForeignFilesAreRefusedWithAReason) {
         EXPECT_FALSE(host::parse_recording(c.text, "f.rec", r, error));
         EXPECT_NE(error.find(c.says), std::string::npos) << error;
         EXPECT_NE(error.find("f.rec"), std::string::npos) << error;
+    }
+}
+
+TEST(RecordingFile, NumbersTakeAllNineteenDigitsTheCallCountAllows) {
+    const std::string text =
+        "korvane-recording 1\nseed 0\nadapter -2\nmachine at\nkey 2305843009213693951 1 2\n"
+        "end 2305843009213693951\n";
+    host::Recording r;
+    std::string error;
+    ASSERT_TRUE(host::parse_recording(text, "long.rec", r, error)) << error;
+    EXPECT_EQ(r.calls, INT64_MAX / 4);
+    EXPECT_EQ(r.adapter, pc::Adapter::none);
+    EXPECT_EQ(host::recording_text(r), text);
+}
+
+TEST(RecordingFile, OversizedFilesAndLinesAreRefusedWithoutReadingThemWhole) {
+    test::TempDir dir;
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* says;
+    };
+    const std::string head = "korvane-recording 1\nseed 1\n";
+    const Case cases[] = {
+        {"long-line.rec", head + std::string(1 << 20, 'k'), "line 3: longer than 256"},
+        {"big.rec", head + std::string(host::kMaxRecordingBytes, '\n'), "larger than"},
+        {"exact-line.rec", head + "# " + std::string(254, 'c') + "\n", "cut short"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(c.name, std::ios::binary) << c.text;
+        host::Recording r;
+        std::string error;
+        EXPECT_FALSE(host::load_recording(c.name, r, error));
+        EXPECT_NE(error.find(std::string("'") + c.name + "'"), std::string::npos) << error;
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
     }
 }
 
@@ -149,7 +210,7 @@ TEST(RecordingHosts, ReplayPutsTheSameKeysInAtTheSamePoints) {
     live.keys[4] = {{0, 72}, {' ', 57}};  // two in one frame end
     live.keys[6] = {{'5', 6}};
     const std::string calls = "pwwfpggggkgpw";
-    host::RecordingHost recorder(live, 99, pc::Adapter::vga);
+    host::RecordingHost recorder(live, 99, pc::Adapter::vga, pc::machine().kind);
     std::vector<std::string> recorded = drive(recorder, calls);
     const host::Recording& r = recorder.recording();
     ASSERT_EQ(r.keys.size(), 4u);
@@ -212,25 +273,44 @@ class RecordingRun : public test::ExeTest {
 };
 
 TEST_F(RecordingRun, ReplayedGameIsTheRecordedGame) {
-    // Speed 9, steering, firing and a held-down arrow, then Esc and no more games.
-    Outcome rec = korvane({"--headless", "--seed", "321", "--keys",
-                           "x 9 x @f5 right @f6 right @f40 space @f41 up @f42 up @f43 up "
-                           "@f60 down @f90 space @f300 esc n",
-                           "--trace", "a.trace", "--dump-screen", "a.bin", "--record", "game.rec"});
-    ASSERT_EQ(rec.status, 0) << rec.err;
-    std::string trace = read("a.trace");
-    ASSERT_GT(std::count(trace.begin(), trace.end(), '\n'), 250);
-    // No seed and no keys: both come from the recording.
-    Outcome rep = korvane(
-        {"--headless", "--replay", "game.rec", "--trace", "b.trace", "--dump-screen", "b.bin"});
-    EXPECT_EQ(rep.status, 0) << rep.err;
-    EXPECT_EQ(read("b.trace"), trace);
-    EXPECT_EQ(read("b.bin"), read("a.bin"));
+    for (const char* machine : {"pc", "turbo", "at", "instant"}) {
+        SCOPED_TRACE(machine);
+        // Speed 9, steering, firing and a held-down arrow, then Esc and no more games.
+        Outcome rec =
+            korvane({"--headless", "--seed", "321", "--machine", machine, "--keys",
+                     "x 9 x @f5 right @f6 right @f40 space @f41 up @f42 up @f43 up "
+                     "@f60 down @f90 space @f300 esc n",
+                     "--trace", "a.trace", "--dump-screen", "a.bin", "--record", "game.rec"});
+        ASSERT_EQ(rec.status, 0) << rec.err;
+        std::string trace = read("a.trace");
+        ASSERT_GT(std::count(trace.begin(), trace.end(), '\n'), 250);
+        // No seed, no machine and no keys: all come from the recording.
+        Outcome rep = korvane(
+            {"--headless", "--replay", "game.rec", "--trace", "b.trace", "--dump-screen", "b.bin"});
+        EXPECT_EQ(rep.status, 0) << rep.err;
+        EXPECT_EQ(read("b.trace"), trace);
+        EXPECT_EQ(read("b.bin"), read("a.bin"));
+    }
     // A different seed gives a different game, so the seed really came from the file.
-    Outcome other = korvane(
-        {"--headless", "--seed", "322", "--keys", "x 9 x @f300 esc n", "--trace", "c.trace"});
+    Outcome other = korvane({"--headless", "--seed", "322", "--machine", "instant", "--keys",
+                             "x 9 x @f300 esc n", "--trace", "c.trace"});
     ASSERT_EQ(other.status, 0) << other.err;
-    EXPECT_NE(read("c.trace"), trace);
+    EXPECT_NE(read("c.trace"), read("a.trace"));
+}
+
+// A recording made before the machine line replays at the pace it was made at: the delays alone.
+TEST_F(RecordingRun, AnOldRecordingReplaysOnTheInstantMachine) {
+    Outcome rec =
+        korvane({"--headless", "--seed", "44", "--machine", "instant", "--keys",
+                 "x 9 x @f20 space @f150 esc n", "--trace", "a.trace", "--record", "new.rec"});
+    ASSERT_EQ(rec.status, 0) << rec.err;
+    std::string text = read("new.rec");
+    const size_t at = text.find("machine instant\n");
+    ASSERT_NE(at, std::string::npos) << text;
+    write("old.rec", text.erase(at, 16));
+    Outcome rep = korvane({"--headless", "--replay", "old.rec", "--trace", "b.trace"});
+    EXPECT_EQ(rep.status, 0) << rep.err;
+    EXPECT_EQ(read("b.trace"), read("a.trace"));
 }
 
 TEST_F(RecordingRun, BadReplayFileEndsWithStatus2) {

@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <vector>
 
-#include "flow/game_state.h"
 #include "flow/startup.h"
 #include "host/dumps.h"
 #include "platform/machine.h"
 #include "platform/services.h"
 #include "screen/images.h"
+#include "state/game_state.h"
 #include "support/screen_checks.h"
 #include "support/test_host.h"
 #include "support/watch_host.h"

@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "flow/game_state.h"
 #include "platform/graphics.h"
 #include "platform/machine.h"
 #include "platform/services.h"
 #include "screen/images.h"
+#include "state/game_state.h"
 #include "support/screen_checks.h"
 #include "support/test_host.h"
 

@@ -12,12 +12,12 @@
 #include <utility>
 #include <vector>
 
-#include "flow/game_state.h"
 #include "flow/startup.h"
 #include "host/recording.h"
 #include "platform/machine.h"
 #include "platform/services.h"
 #include "screen/put_sprite.h"
+#include "state/game_state.h"
 #include "support/soak_host.h"
 
 namespace {
@@ -244,7 +244,7 @@ void record(SoakRun& run, uint64_t seed, int64_t frames, double noise) {
     run.host.choose_frame_keys = [player](std::vector<soak::Key>& out) { player->frame_keys(out); };
     for (int64_t n = 0;; ++n) {
         const auto program_seed = static_cast<int32_t>((seed * 7919 + n * 104729) & 0xFFFF);
-        host::RecordingHost recorder(run.host, program_seed, pc::Adapter::vga);
+        host::RecordingHost recorder(run.host, program_seed, pc::Adapter::vga, pc::machine().kind);
         fresh_program(recorder, program_seed);
         bool cut = run_program(run);
         run.programs.push_back({host::recording_text(recorder.recording()), cut});
@@ -265,7 +265,7 @@ void replay(SoakRun& run, const SoakRun& recorded) {
             break;
         }
         const int32_t program_seed = rec.seed;
-        host::ReplayHost player(run.host, std::move(rec));
+        host::ReplayHost player(run.host, rec);
         fresh_program(player, program_seed);
         bool cut = run_program(run);
         run.programs.push_back({"", cut});

@@ -1,14 +1,11 @@
 // The synthesised speaker: the pitches the effects ask for, tone lengths to the sample,
-// silence for tones nobody can hear, and a WAV file a player can open.
+// silence for tones nobody can hear.
 #include "host/speaker_synth.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -187,6 +184,52 @@ TEST(SpeakerSynth, VolumeScalesAndZeroIsSilent) {
     EXPECT_NEAR(loud(50), loud(100) / 2, 2);
 }
 
+TEST(SpeakerSynth, NoSampleAtFullScaleUpToTheDefaultVolume) {
+    // The loudest of the low tones (where the speaker filter overshoots most) and the effects'
+    // pitches, against full scale; below the default the level is simply scaled.
+    std::vector<uint16_t> tones = {600, 800, 1000, 2500};
+    for (uint16_t hz = 19; hz <= 200; hz += 5) tones.push_back(hz);
+    struct Case {
+        int volume;
+        bool filter;
+        int lo, hi;  // the loudest sample of all the tones lies in [lo, hi]
+    };
+    const Case cases[] = {
+        {0, true, 0, 0},           {0, false, 0, 0},          {50, true, 16000, 20000},
+        {50, false, 12000, 15000}, {100, true, 29000, 32766}, {100, false, 24000, 32766},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "volume " << c.volume << ", filter " << c.filter);
+        int loudest = 0;
+        for (uint16_t hz : tones) {
+            host::SpeakerSynth synth(kRate, c.filter, c.volume);
+            synth.change(0, divisor_of(hz));
+            synth.change(250000, 0);
+            std::vector<int16_t> s;
+            synth.render_until(300000, s);
+            loudest = std::max(loudest, peak(s, 0, s.size()));
+        }
+        EXPECT_GE(loudest, c.lo);
+        EXPECT_LE(loudest, c.hi);
+    }
+}
+
+TEST(SpeakerSynth, VolumeChangeGlidesWithoutAStep) {
+    // On the flat top of a 20 Hz wave any step would be a click.
+    host::SpeakerSynth synth(kRate, false, 100);
+    synth.change(0, divisor_of(20));
+    std::vector<int16_t> s;
+    synth.render_until(5000, s);
+    synth.set_volume(0);
+    synth.render_until(60000, s);
+    EXPECT_EQ(synth.current_volume(), 0.0);
+    int step = 0;
+    for (size_t i = 5000 * kRate / 1000000; i < s.size(); ++i)
+        step = std::max(step, std::abs(s[i] - s[i - 1]));
+    EXPECT_LE(step, kHalfScale / 100);
+    EXPECT_LE(std::abs(int(s.back())), kHalfScale / 20);  // only the DC blocker settling
+}
+
 TEST(SpeakerSynth, LateChangeSoundsAtOnce) {
     // A change stamped before what was already rendered must not be lost or reorder time.
     host::SpeakerSynth synth(kRate, false, 100);
@@ -197,37 +240,6 @@ TEST(SpeakerSynth, LateChangeSoundsAtOnce) {
     ASSERT_EQ(s.size(), size_t(30000 * kRate / 1000000));
     EXPECT_LE(peak(s, 0, 480), 0);
     EXPECT_GT(peak(s, 480, s.size()), kHalfScale * 9 / 10);
-}
-
-TEST(WriteWav, HeaderAndSamples) {
-    std::string path = testing::TempDir() + "speaker_synth_test.wav";
-    std::vector<int16_t> samples = {0, 1, -1, 32767, -32768};
-    ASSERT_TRUE(host::write_wav(path, samples, 48000));
-    std::ifstream in(path, std::ios::binary);
-    std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)), {});
-    ASSERT_EQ(b.size(), 44u + 10u);
-    auto u32 = [&](int o) {
-        return b[o] | b[o + 1] << 8 | b[o + 2] << 16 | uint32_t(b[o + 3]) << 24;
-    };
-    auto u16 = [&](int o) { return b[o] | b[o + 1] << 8; };
-    EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "RIFF");
-    EXPECT_EQ(u32(4), 36u + 10u);
-    EXPECT_EQ(std::string(b.begin() + 8, b.begin() + 16), "WAVEfmt ");
-    EXPECT_EQ(u16(20), 1);  // PCM
-    EXPECT_EQ(u16(22), 1);  // mono
-    EXPECT_EQ(u32(24), 48000u);
-    EXPECT_EQ(u32(28), 96000u);
-    EXPECT_EQ(u16(34), 16);
-    EXPECT_EQ(std::string(b.begin() + 36, b.begin() + 40), "data");
-    EXPECT_EQ(u32(40), 10u);
-    EXPECT_EQ(int16_t(u16(44 + 6)), 32767);
-    EXPECT_EQ(int16_t(u16(44 + 8)), -32768);
-    EXPECT_EQ(int16_t(u16(44 + 4)), -1);
-    std::remove(path.c_str());
-}
-
-TEST(WriteWav, UnwritablePathFails) {
-    EXPECT_FALSE(host::write_wav("/nonexistent-dir/x.wav", {1, 2}, 48000));
 }
 
 }  // namespace

@@ -11,11 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "flow/game_state.h"
 #include "platform/graphics.h"
 #include "platform/machine.h"
 #include "platform/pcx_encode.h"
 #include "platform/services.h"
+#include "state/game_state.h"
+#include "state/keyboard.h"
 #include "support/temp_dir.h"
 #include "support/test_host.h"
 #include "support/watch_host.h"

@@ -1,14 +1,11 @@
 // korvane_picgen DIR: draws the title and victory pictures and writes DIR/korvane.ttl and
-// DIR/korvane.win. korvane_picgen --pcx-corpus DIR: writes the PCX fuzz corpus into DIR.
-// Run by the build; `make fuzz` runs the second form.
+// DIR/korvane.win. Run by the build.
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include "../fuzz/pcx_fixtures.h"
 #include "pictures.h"
 #include "platform/graphics.h"
 #include "platform/machine.h"
@@ -45,15 +42,8 @@ bool write_picture(const std::filesystem::path& path, void (*draw)()) {
 
 int main(int argc, char** argv) {
     std::error_code ec;
-    if (argc == 3 && std::strcmp(argv[1], "--pcx-corpus") == 0) {
-        std::filesystem::create_directories(argv[2], ec);
-        bool ok = true;
-        for (const auto& f : pcx_fixtures::fixtures())
-            ok = write_file(std::filesystem::path(argv[2]) / (f.name + ".pcx"), f.bytes) && ok;
-        return ok ? 0 : 1;
-    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: korvane_picgen DIR | korvane_picgen --pcx-corpus DIR\n");
+        std::fprintf(stderr, "usage: korvane_picgen DIR\n");
         return 2;
     }
     std::filesystem::path dir(argv[1]);

@@ -3,9 +3,9 @@
 // The cave keeps no record of its shape: the rock is only the pixels drawn here.
 #include "cave/cave.h"
 
-#include "flow/game_state.h"
 #include "platform/graphics.h"
 #include "platform/services.h"
+#include "state/game_state.h"
 
 namespace game {
 

@@ -2,8 +2,6 @@
 #include "flow/game_flow.h"
 
 #include "cave/cave.h"
-#include "flow/game_state.h"
-#include "flow/key_codes.h"
 #include "flow/startup.h"
 #include "platform/graphics.h"
 #include "platform/picture.h"
@@ -13,6 +11,9 @@
 #include "screen/images.h"
 #include "screen/palette.h"
 #include "screen/put_sprite.h"
+#include "state/game_state.h"
+#include "state/key_codes.h"
+#include "state/keyboard.h"
 
 namespace game {
 

@@ -1,13 +1,14 @@
-// Program start-up, graphics set-up and exit, and the small keyboard and memory routines.
+// Program start-up, graphics set-up and exit, and the small key and memory routines.
 #include "flow/startup.h"
 
 #include "flow/game_flow.h"
-#include "flow/game_state.h"
 #include "platform/graphics.h"
 #include "platform/machine.h"
 #include "platform/picture.h"
 #include "platform/services.h"
 #include "screen/palette.h"
+#include "state/game_state.h"
+#include "state/keyboard.h"
 
 namespace game {
 
@@ -111,16 +112,6 @@ void queue_start_command() {
     pc::set_bios_byte(pc::kBiosKbdTail, 0x1E + 2 * 6);
     const char command[] = "START\r";
     for (int i = 0; i < 6; ++i) pc::set_bios_byte(0x1E + 2 * i, static_cast<uint8_t>(command[i]));
-}
-
-void flush_keyboard() {
-    pc::set_bios_byte(pc::kBiosKbdHead, pc::bios_byte(pc::kBiosKbdTail));
-}
-
-int16_t get_key() {
-    int c = pc::getch();
-    if (c == 0) return static_cast<int16_t>(pc::getch() + 300);
-    return static_cast<int16_t>(c);
 }
 
 void wait_any_key() {

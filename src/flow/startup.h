@@ -1,4 +1,4 @@
-// Program start-up, graphics set-up and exit, and the small keyboard and memory routines.
+// Program start-up, graphics set-up and exit, and the small key and memory routines.
 #pragma once
 #include <cstdint>
 
@@ -14,11 +14,6 @@ void open_graphics();
 // When a file `bookmark` is in the current directory, puts "START" and Enter in the type-ahead
 // buffer for the command interpreter. Called by main at its end and before the refusals' exits.
 void queue_start_command();
-// Empties the type-ahead buffer. Called before every prompt and in every frame after its key.
-void flush_keyboard();
-// Waits for a key: its character, or 300 + scan code for an extended key. Called by the
-// prompts and picture screens, and by the frame loop when a key waits.
-int16_t get_key();
 // "Press any key to continue." under the phase screen, then a key. Called by phase_setup.
 void wait_any_key();
 // A block of size bytes, or "Not enough memory!!!" and the end with status 1. Called by main.

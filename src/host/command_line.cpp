@@ -8,6 +8,8 @@
 
 #include "host/key_script.h"
 #include "host/version.h"
+#include "platform/message_text.h"
+#include "platform/timing.h"
 
 namespace host {
 namespace {
@@ -52,6 +54,7 @@ ParseOutcome parse_command_line(int argc, const char* const argv[], Options& opt
 
     bool version = false;
     std::string adapter;
+    std::string keys;
     std::string keys_file;
     std::vector<std::string> shots;
     bool no_speaker_filter = false;
@@ -63,6 +66,11 @@ ParseOutcome parse_command_line(int argc, const char* const argv[], Options& opt
     app.add_option("--adapter", adapter,
                    "What adapter detection reports: vga (default), cga, mcga, ega, ega64, "
                    "egamono, ibm8514, hercules, att400, pc3270, none")
+        ->type_name("NAME");
+    app.add_option("--machine", options.machine,
+                   "The PC whose pace the game keeps: pc (IBM PC, 8088 at 4.77 MHz, CGA; "
+                   "default), turbo (8088 at 10 MHz, same CGA), at (80286 at 8 MHz, CGA), "
+                   "instant (no drawing time: the delays alone)")
         ->type_name("NAME");
 
     auto* window = "Window";
@@ -98,7 +106,7 @@ ParseOutcome parse_command_line(int argc, const char* const argv[], Options& opt
                  "No window, no audio: virtual clock, keys from --keys")
         ->group(headless);
     auto* keys_opt =
-        app.add_option("--keys", options.keys, "Key script, e.g. \"x 5 x @f10 right @f200 esc n\"")
+        app.add_option("--keys", keys, "Key script, e.g. \"x 5 x @f10 right @f200 esc n\"")
             ->type_name("SCRIPT")
             ->group(headless);
     app.add_option("--keys-file", keys_file, "Read the key script from FILE")
@@ -156,6 +164,12 @@ ParseOutcome parse_command_line(int argc, const char* const argv[], Options& opt
         options.adapter = it->second;
     }
 
+    pc::MachineKind kind;
+    options.machine = lower(options.machine);
+    if (!pc::machine_kind_from_name(options.machine, kind))
+        return failure("--machine: unknown machine '" + pc::message_text(options.machine) +
+                       "' (pc, turbo, at, instant)");
+
     if (!options.dump_screen.empty() && !screen_dump_name(options.dump_screen))
         return failure("--dump-screen: '" + options.dump_screen + "' must end in .png or .bin");
     for (const std::string& shot : shots) {
@@ -176,10 +190,10 @@ ParseOutcome parse_command_line(int argc, const char* const argv[], Options& opt
 
     if (!keys_file.empty()) {
         std::string error;
-        if (!read_key_script_file(keys_file, options.keys, error)) return failure(error);
+        if (!read_key_script_file(keys_file, keys, error)) return failure(error);
     }
     try {
-        parse_key_script(options.keys);
+        options.script = parse_key_script(keys);
     } catch (const KeyScriptError& e) {
         return failure(std::string("key script: ") + e.what());
     }

@@ -1,11 +1,12 @@
 #include "host/dumps.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "host/output_file.h"
 #include "host/screen_frame.h"
 #include "platform/machine.h"
+#include "platform/message_text.h"
 #include "platform/services.h"
 
 namespace host {
@@ -20,26 +21,6 @@ bool ends_with_ignoring_case(const std::string& s, const char* ext) {
         if (c != ext[i]) return false;
     }
     return true;
-}
-
-std::string failed(const std::string& path) {
-    return "cannot write '" + path + "': " + std::strerror(errno);
-}
-
-// Writes bytes to path, replacing it.
-bool write_file(const std::string& path, const void* data, size_t size, std::string& error) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        error = failed(path);
-        return false;
-    }
-    bool ok = std::fwrite(data, 1, size, f) == size;
-    if (!ok) error = failed(path);
-    if (std::fclose(f) != 0 && ok) {
-        error = failed(path);
-        ok = false;
-    }
-    return ok;
 }
 
 }  // namespace
@@ -72,23 +53,23 @@ bool write_png_dump(const std::string& path, std::string& error) {
 }
 
 bool write_vram_dump(const std::string& path, std::string& error) {
-    return write_file(path, pc::machine().vram, sizeof pc::machine().vram, error);
+    return write_output(path, pc::machine().vram, sizeof pc::machine().vram, error);
 }
 
 bool write_screen_dump(const std::string& path, std::string& error) {
     if (ends_with_ignoring_case(path, ".png")) return write_png_dump(path, error);
     if (ends_with_ignoring_case(path, ".bin")) return write_vram_dump(path, error);
-    error = "'" + path + "': a screen dump is .png or .bin";
+    error = "'" + pc::message_text(path, 120) + "': a screen dump is .png or .bin";
     return false;
 }
 
 bool write_text_dump(const std::string& path, std::string& error) {
     std::string text = text_dump();
-    return write_file(path, text.data(), text.size(), error);
+    return write_output(path, text.data(), text.size(), error);
 }
 
 bool write_bios_dump(const std::string& path, std::string& error) {
-    return write_file(path, pc::machine().bios, sizeof pc::machine().bios, error);
+    return write_output(path, pc::machine().bios, sizeof pc::machine().bios, error);
 }
 
 }  // namespace host

@@ -1,7 +1,7 @@
 // A host that passes every call to the host inside it: the base of the decorators that watch
 // or change only some calls (recording, replay, tracing).
 #pragma once
-#include "host/host.h"
+#include "platform/host.h"
 
 namespace host {
 

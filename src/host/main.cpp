@@ -10,12 +10,14 @@
 #include "flow/startup.h"
 #include "host/command_line.h"
 #include "host/headless_host.h"
+#include "host/line_file.h"
 #include "host/options.h"
 #include "host/recording.h"
 #include "host/terminal_keys.h"
 #include "host/tracing_host.h"
 #include "platform/machine.h"
 #include "platform/services.h"
+#include "platform/timing.h"
 #ifdef KORVANE_HAVE_SDL
 #include "host/window_host.h"
 #endif
@@ -39,15 +41,35 @@ int run_game(pc::Host& host) {
     return status;
 }
 
+// Runs the game behind host, recorded or replayed as asked, and through the tracing host when
+// trace is open (--trace, opened before the game by the caller). Every host runs the game
+// through this.
+int run_on(const host::Options& options, const host::Recording* replay, int32_t seed,
+           pc::Host& host, host::LineFile& trace) {
+    if (!trace.is_open()) return host::run_recorded(options, replay, seed, host, run_game);
+    host::TracingHost traced(host, [&trace](const std::string& line) { trace.write(line); });
+    int status = host::run_recorded(options, replay, seed, traced, run_game);
+    std::string error;
+    if (!trace.close(error)) {
+        std::fprintf(stderr, "korvane: %s\n", error.c_str());
+        status = 3;
+    }
+    return status;
+}
+
+bool open_trace(const host::Options& options, host::LineFile& trace, std::string& error) {
+    return options.trace.empty() || trace.open(options.trace, error);
+}
+
 int run_headless(const host::Options& options, const host::Recording* replay, int32_t seed) {
     host::HeadlessHost headless(options);
+    host::LineFile trace;
     std::string error;
-    if (!headless.open_outputs(error)) {
+    if (!headless.open_outputs(error) || !open_trace(options, trace, error)) {
         std::fprintf(stderr, "korvane: %s\n", error.c_str());
         return 3;
     }
-    int status = host::run_recorded(options, replay, seed, headless, run_game);
-    return headless.finish(status);
+    return headless.finish(run_on(options, replay, seed, headless, trace));
 }
 
 #ifdef KORVANE_HAVE_SDL
@@ -78,23 +100,12 @@ int run_window(const host::Options& options, const host::Recording* replay, int3
         std::fprintf(stderr, "korvane: %s; running headless\n", error.c_str());
         return -1;
     }
-    std::FILE* trace = nullptr;
-    if (!options.trace.empty() && !(trace = std::fopen(options.trace.c_str(), "wb"))) {
-        std::fprintf(stderr, "korvane: cannot write '%s'\n", options.trace.c_str());
+    host::LineFile trace;
+    if (!open_trace(options, trace, error)) {
+        std::fprintf(stderr, "korvane: %s\n", error.c_str());
         return 3;
     }
-    int status;
-    if (trace) {
-        host::TracingHost traced(*window, trace);
-        status = host::run_recorded(options, replay, seed, traced, run_game);
-        bool written = !std::ferror(trace);
-        if (std::fclose(trace) != 0 || !written) {
-            std::fprintf(stderr, "korvane: cannot write '%s'\n", options.trace.c_str());
-            status = 3;
-        }
-    } else {
-        status = host::run_recorded(options, replay, seed, *window, run_game);
-    }
+    int status = run_on(options, replay, seed, *window, trace);
     window.reset();
     host::type_into_terminal(host::leftover_keys_text());
     return status;
@@ -124,10 +135,13 @@ int main(int argc, char* argv[]) {
         }
         options.adapter = replay.adapter;
         options.seed = replay.seed;
+        options.machine = pc::machine_kind_name(replay.machine);
     }
     const host::Recording* replaying = options.replay.empty() ? nullptr : &replay;
 
-    pc::reset_machine(options.adapter);
+    pc::MachineKind machine = pc::MachineKind::pc;
+    pc::machine_kind_from_name(options.machine, machine);  // checked by the command line
+    pc::reset_machine(options.adapter, machine);
     pc::set_data_dirs(host::default_data_dirs(host::executable_dir(argv[0])));
     int32_t seed =
         options.seed >= 0 ? options.seed : static_cast<int32_t>(std::time(nullptr) & 0xFFFF);

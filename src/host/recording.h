@@ -1,14 +1,15 @@
-// Recordings of a run: the seed, the adapter, and every key with the exact point in the
-// program's sequence of keyboard polls and waits (the Host calls poll, wait_until, wait_key and
-// frame_end, counted from 1) at which it entered the type-ahead buffer. Played back at the same
-// points, a recording gives the same game, frame for frame, in the window or headless.
-// Made by main for --record and --replay, wrapped around whichever host runs the game.
+// Recordings of a run: the seed, the adapter, the machine whose pace it kept, and every key with
+// the exact point in the program's sequence of keyboard polls and waits (the Host calls poll,
+// wait_until, wait_key and frame_end, counted from 1) at which it entered the type-ahead buffer.
+// Played back at the same points, a recording gives the same game, frame for frame, in the window
+// or headless. Made by main for --record and --replay, wrapped around whichever host runs the game.
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <functional>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "host/forwarding_host.h"
 #include "host/options.h"
@@ -25,24 +26,32 @@ struct RecordedKey {
 struct Recording {
     int32_t seed = 0;  // 0..65535
     pc::Adapter adapter = pc::Adapter::vga;
-    std::vector<RecordedKey> keys;  // in call order
-    int64_t calls = 0;              // polls, waits and frame ends of the whole run
+    // A recording without a machine line was made before the game kept a machine's pace: its
+    // clock was the delays alone.
+    pc::MachineKind machine = pc::MachineKind::instant;
+    std::deque<RecordedKey> keys;  // in call order; grows without being copied
+    int64_t calls = 0;             // polls, waits and frame ends of the whole run
 };
 
-// Reads a recording. False, with a message naming the file (and the line), when the file
-// cannot be read, is not a recording, is of another version or is damaged.
+// The largest recording read (a long evening of play is far smaller), and its longest line.
+constexpr size_t kMaxRecordingBytes = 4u << 20;
+constexpr size_t kMaxRecordingLine = 256;
+
+// Reads a recording a line at a time. False, with a message naming the file (and the line),
+// when the file cannot be read, is not a recording, is of another version, is damaged, is
+// larger than kMaxRecordingBytes or has a line longer than kMaxRecordingLine.
 bool load_recording(const std::string& path, Recording& out, std::string& error);
 
 // The text of a recording (what --record writes).
 std::string recording_text(const Recording& r);
-// Parses recording_text; name is for the messages.
-bool parse_recording(const std::string& text, const std::string& name, Recording& out,
+// Parses recording_text, with the same checks as load_recording; name is for the messages.
+bool parse_recording(std::string_view text, std::string_view name, Recording& out,
                      std::string& error);
 
 // Counts the inner host's polls, waits and frame ends and notes the keys it delivers in each.
 class RecordingHost final : public ForwardingHost {
   public:
-    RecordingHost(pc::Host& inner, int32_t seed, pc::Adapter adapter);
+    RecordingHost(pc::Host& inner, int32_t seed, pc::Adapter adapter, pc::MachineKind machine);
     ~RecordingHost() override;
 
     // Before the game: makes sure the file can be written.
@@ -70,7 +79,9 @@ class RecordingHost final : public ForwardingHost {
 // after which it has the keyboard again (the player plays on, a headless run ends).
 class ReplayHost final : public ForwardingHost {
   public:
-    ReplayHost(pc::Host& inner, Recording recording);
+    // The recording must outlive the host.
+    ReplayHost(pc::Host& inner, const Recording& recording);
+    ReplayHost(pc::Host& inner, Recording&& recording) = delete;
 
     void wait_until(int64_t t_us) override;
     void poll() override;
@@ -86,7 +97,7 @@ class ReplayHost final : public ForwardingHost {
     void replayed(Call call);
     void deliver();
 
-    Recording rec_;
+    const Recording& rec_;
     size_t next_ = 0;
     int64_t calls_ = 0;
 };

@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host/output_file.h"
 #include "platform/font8x8.h"
+#include "platform/message_text.h"
 
 namespace host {
 
@@ -119,13 +121,17 @@ bool write_frame_png(const Frame& frame, int width, int height, const std::strin
     image.width = static_cast<png_uint_32>(width);
     image.height = static_cast<png_uint_32>(height);
     image.format = PNG_FORMAT_RGB;
-    errno = 0;
-    if (!png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr)) {
-        error = "cannot write '" + path + "': " + (errno ? std::strerror(errno) : image.message);
+    // Made in memory, then written as any other output: a failed write leaves the file alone.
+    png_alloc_size_t size = 0;
+    bool ok = png_image_write_get_memory_size(image, size, 0, rgb.data(), 0, nullptr);
+    std::vector<uint8_t> png(ok ? size : 0);
+    ok = ok && png_image_write_to_memory(&image, png.data(), &size, 0, rgb.data(), 0, nullptr);
+    if (!ok) {
+        error = "cannot write '" + pc::message_text(path, 120) + "': " + image.message;
         png_image_free(&image);
         return false;
     }
-    return true;
+    return write_output(path, png.data(), size, error);
 }
 
 std::string next_screenshot_name(const std::string& dir) {

@@ -1,6 +1,7 @@
-// The speaker on the sound card: the synthesised wave queued to an SDL audio device, a few
-// tens of milliseconds ahead of the ear. Owned by the window host, which feeds it the
-// speaker's changes and tops the queue up in its waits.
+// The speaker on the sound card: an SDL audio device whose own thread pulls the synthesised
+// wave from an AudioStream whenever it needs more. Owned by the window host, which hands in the
+// speaker's changes and where the game's clock stands; nothing the game thread does (a slow
+// picture, a stall) can leave the device without sound.
 #pragma once
 #include <SDL.h>
 
@@ -8,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "host/speaker_synth.h"
+#include "host/audio_stream.h"
 
 namespace host {
 
@@ -22,25 +23,23 @@ class SdlAudio {
     SdlAudio& operator=(const SdlAudio&) = delete;
 
     // The speaker changed at game time t_us (divisor 0 = off).
-    void change(int64_t t_us, uint16_t divisor) { synth_.change(t_us, divisor); }
+    void change(int64_t t_us, uint16_t divisor) { stream_->change(t_us, divisor); }
+    // The game's clock reads game_us now; running is false while the game is paused.
+    void clock(int64_t game_us, bool running);
+    void set_volume(int volume) { stream_->set_volume(volume); }
+    void set_muted(bool muted) { stream_->set_muted(muted); }
 
-    // Renders the wave up to game time t_us and queues it, keeping the queue between a few
-    // milliseconds and the latency limit: a long stall drops what is late, an empty queue is
-    // first padded with a cushion of silence.
-    void fill(int64_t t_us);
-
-    // What waits in the queue, in milliseconds.
-    int queued_ms() const;
+    // Game time to ear, at most, in milliseconds.
+    int latency_ms() const { return stream_->latency_ms(); }
     int device_buffer_frames() const { return buffer_frames_; }
 
   private:
-    SdlAudio(SDL_AudioDeviceID device, int rate, int buffer_frames, bool filter, int volume);
+    SdlAudio() = default;
+    static void SDLCALL pull(void* self, Uint8* bytes, int length);
 
-    SDL_AudioDeviceID device_;
-    int rate_;
-    int buffer_frames_;
-    SpeakerSynth synth_;
-    std::vector<int16_t> chunk_;
+    SDL_AudioDeviceID device_ = 0;
+    int buffer_frames_ = 0;
+    std::unique_ptr<AudioStream> stream_;
 };
 
 }  // namespace host

@@ -10,15 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "host/host.h"
 #include "host/options.h"
 #include "host/pacer.h"
 #include "host/screen_frame.h"
 #include "host/typematic.h"
+#include "platform/host.h"
 
 namespace host {
 
 class SdlAudio;
+class SdlPresenter;
 
 class SdlWindowHost final : public pc::Host {
   public:
@@ -50,6 +51,7 @@ class SdlWindowHost final : public pc::Host {
     // Called after every present with the frame shown (tests watch the screens go by).
     void on_present(std::function<void(const Frame&)> observer) { observer_ = std::move(observer); }
     const SdlAudio* audio() const { return audio_.get(); }
+    const SdlPresenter& presenter() const { return *presenter_; }
     SDL_Window* window() const { return window_; }
 
   private:
@@ -64,20 +66,15 @@ class SdlWindowHost final : public pc::Host {
     void set_paused(bool focus, bool key);
     void toggle_fullscreen();
     void screenshot();
-    void feed_audio(int64_t until_us);
     // Presents when the picture changed and a display refresh has passed; time_left_us is what
     // is left of the current wait (-1: no deadline).
     void present_if_due(int64_t time_left_us);
-    bool ensure_textures(int width, int height);
     void draw();
 
     Options options_;
     std::unique_ptr<HostClock> clock_;
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* frame_tex_ = nullptr;
-    SDL_Texture* scaled_tex_ = nullptr;
-    int tex_w_ = 0, tex_h_ = 0, scaled_w_ = 0, scaled_h_ = 0;
+    std::unique_ptr<SdlPresenter> presenter_;
     std::unique_ptr<SdlAudio> audio_;
     std::vector<SDL_GameController*> controllers_;
     FrameSource frames_;

@@ -6,9 +6,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <deque>
 #include <vector>
 
@@ -25,6 +23,9 @@ constexpr int kRing = 64;                 // power of two, at least kTaps
 constexpr double kCutoffHz = 20000.0;     // the step's band edge (half power)
 constexpr double kKaiserBeta = 8.0;       // about 80 dB down in the stop band
 constexpr double kLevel = 0.5 * 32767.0;  // about half of full scale
+constexpr double kKnee = 0.75 * 32767.0;  // louder than this is bent softly below full scale
+constexpr double kTop = 32766.0;          // the loudest sample: never at full scale
+constexpr double kRampPerSample = 1.0 / 240.0;  // a volume change glides over 5 ms at 48 kHz
 
 double bessel_i0(double x) {
     double sum = 1.0, term = 1.0;
@@ -115,6 +116,17 @@ struct Change {
     int64_t t_us;
     uint16_t divisor;
 };
+
+// The small speaker's overshoot and the DC blocker's droop can throw an edge past full scale at
+// low pitches; above the knee the level bends towards full scale and never reaches it, so the
+// loudest tones keep their shape instead of being flattened.
+double soft_limit(double y) {
+    double a = std::abs(y);
+    if (a <= kKnee) return y;
+    double room = 32767.0 - kKnee;
+    double bent = std::min(kKnee + room * std::tanh((a - kKnee) / room), kTop);
+    return y < 0 ? -bent : bent;
+}
 
 }  // namespace
 
@@ -208,6 +220,7 @@ SpeakerSynth::SpeakerSynth(int sample_rate, bool speaker_filter, int volume)
     : rate_(sample_rate > 0 ? sample_rate : 48000),
       filter_(speaker_filter),
       volume_(std::clamp(volume, 0, 400)),
+      gain_(volume_ / 100.0),
       impl_(std::make_unique<Impl>(rate_)) {}
 
 SpeakerSynth::~SpeakerSynth() = default;
@@ -217,10 +230,18 @@ void SpeakerSynth::change(int64_t t_us, uint16_t divisor) {
     impl_->changes.push_back(Change{t_us, divisor});
 }
 
+void SpeakerSynth::set_volume(int volume) {
+    volume_ = std::clamp(volume, 0, 400);
+}
+
 void SpeakerSynth::render_until(int64_t t_us, std::vector<int16_t>& out) {
+    render_samples(samples_until(t_us) - impl_->next_sample, out);
+}
+
+void SpeakerSynth::render_samples(int64_t count, std::vector<int16_t>& out) {
     Impl& s = *impl_;
     double per_us = rate_ / 1e6;
-    int64_t end = static_cast<int64_t>(std::floor(static_cast<double>(t_us) * per_us));
+    int64_t end = s.next_sample + std::max<int64_t>(count, 0);
     if (end <= s.next_sample) {
         // Nothing to emit yet, but changes already due are taken so the queue stays short.
         while (!s.changes.empty() && s.changes.front().t_us * per_us < s.next_sample) {
@@ -230,7 +251,7 @@ void SpeakerSynth::render_until(int64_t t_us, std::vector<int16_t>& out) {
         return;
     }
     out.reserve(out.size() + static_cast<size_t>(end - s.next_sample));
-    double gain = kLevel * volume_ / 100.0;
+    double target = volume_ / 100.0;
     for (int64_t n = s.next_sample; n < end; ++n) {
         double limit = static_cast<double>(n + 1);
         while (!s.changes.empty() && s.changes.front().t_us * per_us < limit) {
@@ -242,13 +263,15 @@ void SpeakerSynth::render_until(int64_t t_us, std::vector<int16_t>& out) {
         float& slot = s.ring[n & (kRing - 1)];
         s.sum += slot;
         slot = 0.0f;
-        double x = s.sum * gain;
+        if (gain_ != target)
+            gain_ = gain_ < target ? std::min(gain_ + kRampPerSample, target)
+                                   : std::max(gain_ - kRampPerSample, target);
+        double x = s.sum * kLevel * gain_;
         if (filter_) x = s.low_pass.run(s.high_pass.run(x));
         double y = x - s.dc_x + s.dc_r * s.dc_y;
         s.dc_x = x;
         s.dc_y = y;
-        double v = std::clamp(std::round(y), -32768.0, 32767.0);
-        out.push_back(static_cast<int16_t>(v));
+        out.push_back(static_cast<int16_t>(std::round(soft_limit(y))));
         s.next_sample = n + 1;
     }
     // Keep the running tone's next edge from lagging far behind when silence is long.
@@ -259,44 +282,12 @@ int SpeakerSynth::latency_samples() const {
     return kCentre;
 }
 
+int64_t SpeakerSynth::samples_until(int64_t t_us) const {
+    return static_cast<int64_t>(std::floor(static_cast<double>(t_us) * (rate_ / 1e6)));
+}
+
 int64_t SpeakerSynth::rendered_us() const {
     return impl_->next_sample * 1000000 / rate_;
-}
-
-namespace {
-
-void put16(std::FILE* f, uint16_t v) {
-    std::fputc(v & 0xFF, f);
-    std::fputc(v >> 8, f);
-}
-void put32(std::FILE* f, uint32_t v) {
-    put16(f, static_cast<uint16_t>(v & 0xFFFF));
-    put16(f, static_cast<uint16_t>(v >> 16));
-}
-
-}  // namespace
-
-bool write_wav(const std::string& path, const std::vector<int16_t>& samples, int sample_rate) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    uint32_t bytes = static_cast<uint32_t>(samples.size() * 2);
-    std::fwrite("RIFF", 1, 4, f);
-    put32(f, 36 + bytes);
-    std::fwrite("WAVEfmt ", 1, 8, f);
-    put32(f, 16);  // format chunk size
-    put16(f, 1);   // PCM
-    put16(f, 1);   // mono
-    put32(f, static_cast<uint32_t>(sample_rate));
-    put32(f, static_cast<uint32_t>(sample_rate) * 2);  // bytes a second
-    put16(f, 2);                                       // bytes a frame
-    put16(f, 16);                                      // bits a sample
-    std::fwrite("data", 1, 4, f);
-    put32(f, bytes);
-    for (int16_t s : samples) put16(f, static_cast<uint16_t>(s));
-    bool ok = !std::ferror(f);
-    if (std::fclose(f) != 0) ok = false;
-    if (!ok && errno == 0) errno = EIO;
-    return ok;
 }
 
 }  // namespace host

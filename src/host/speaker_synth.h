@@ -22,11 +22,22 @@ class SpeakerSynth {
 
     // Appends the samples from the last rendered point up to game time t_us.
     void render_until(int64_t t_us, std::vector<int16_t>& out);
+    // Appends the next count samples.
+    void render_samples(int64_t count, std::vector<int16_t>& out);
+
+    // Percent, as at construction; the level glides there over a few milliseconds, so muting or
+    // turning the sound up in the middle of a tone does not click.
+    void set_volume(int volume);
+    // Where the glide stands, in percent: 0 once a mute has faded out.
+    double current_volume() const { return gain_ * 100.0; }
 
     int sample_rate() const { return rate_; }
 
     // The output lags the game clock by this many samples (the middle of a band-limited edge).
     int latency_samples() const;
+
+    // How many samples from time 0 render_until(t_us) hands out in all.
+    int64_t samples_until(int64_t t_us) const;
 
     // Game time up to which samples have been handed out.
     int64_t rendered_us() const;
@@ -35,11 +46,9 @@ class SpeakerSynth {
     int rate_;
     bool filter_;
     int volume_;
-    struct Impl;  // the wave's running state; see speaker_synth.cpp
+    double gain_;  // volume_ / 100 once the glide has arrived
+    struct Impl;   // the wave's running state; see speaker_synth.cpp
     std::unique_ptr<Impl> impl_;
 };
-
-// 16-bit mono PCM WAV. Returns false (errno set) when the file cannot be written.
-bool write_wav(const std::string& path, const std::vector<int16_t>& samples, int sample_rate);
 
 }  // namespace host

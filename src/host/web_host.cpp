@@ -6,10 +6,10 @@
 #include <cstring>
 
 #include "host/dom_keymap.h"
-#include "host/trace.h"
 #include "platform/font8x8.h"
 #include "platform/machine.h"
 #include "platform/services.h"
+#include "platform/timing.h"
 
 // The page's side (web/korvane-page.js) answers these.
 EM_JS(double, korvane_js_now_ms, (), { return performance.now(); });
@@ -27,7 +27,6 @@ EM_JS(void, korvane_js_audio, (const int16_t* samples, int count),
 EM_JS(int, korvane_js_audio_wanted, (), { return Korvane.audioWanted(); });
 EM_JS(void, korvane_js_frame, (double frame, double game_ms), { Korvane.frame(frame, game_ms); });
 EM_ASYNC_JS(void, korvane_js_yield, (), { await Korvane.yieldToBrowser(); });
-EM_JS(void, korvane_js_trace, (const char* line), { Korvane.trace(UTF8ToString(line)); });
 
 namespace host {
 namespace {
@@ -65,25 +64,13 @@ void WebHost::pump() {
         int id = static_cast<int>(std::hash<std::string_view>{}(code));
         if (down) {
             pc::push_key(stroke->character, stroke->scan);
-            typematic_.press(id, *stroke, pc::machine().deadline_us);
+            typematic_.press(id, *stroke, pc::clock_us());
         } else {
             typematic_.release(id);
         }
     }
     if (!scripted_)
-        for (Keystroke k : typematic_.due(pc::machine().deadline_us))
-            pc::push_key(k.character, k.scan);
-}
-
-void WebHost::deliver_script() {
-    while (next_ < script_.size()) {
-        const ScriptKey& k = script_[next_];
-        bool due = (k.when == ScriptKey::When::frame && frames_ >= k.at) ||
-                   (k.when == ScriptKey::When::time && virtual_us_ >= k.at * 1000);
-        if (!due) break;
-        pc::push_key(k.character, k.scan);
-        ++next_;
-    }
+        for (Keystroke k : typematic_.due(pc::clock_us())) pc::push_key(k.character, k.scan);
 }
 
 void WebHost::present_now() {
@@ -125,10 +112,10 @@ void WebHost::present_if_due() {
 
 void WebHost::feed_audio() {
     if (scripted_ || !korvane_js_audio_wanted()) {
-        audio_rendered_us_ = pc::machine().deadline_us;
+        audio_rendered_us_ = pc::clock_us();
         return;
     }
-    int64_t t = pc::machine().deadline_us;
+    int64_t t = pc::clock_us();
     // After a wait for a key the clock jumps: the silence of the wait is not queued.
     if (t - audio_rendered_us_ > 100000) {
         std::vector<int16_t> skipped;
@@ -151,7 +138,7 @@ void WebHost::yield_if_due() {
 void WebHost::wait_until(int64_t t_us) {
     if (scripted_) {
         virtual_us_ = std::max(virtual_us_, t_us);
-        deliver_script();
+        script_.deliver_due(frames_, virtual_us_);
         yield_if_due();
         return;
     }
@@ -170,9 +157,14 @@ void WebHost::wait_until(int64_t t_us) {
     }
 }
 
+void WebHost::catch_up() {
+    virtual_us_ = std::max(virtual_us_, pc::clock_us());
+}
+
 void WebHost::poll() {
     if (scripted_) {
-        deliver_script();
+        catch_up();
+        script_.deliver_due(frames_, virtual_us_);
         yield_if_due();
         return;
     }
@@ -183,14 +175,10 @@ void WebHost::poll() {
 void WebHost::wait_key() {
     present_now();
     if (scripted_) {
-        deliver_script();
+        catch_up();
+        script_.deliver_due(frames_, virtual_us_);
         if (pc::keys_waiting() > 0) return;
-        if (next_ >= script_.size()) throw pc::ProcessExit{0};
-        const ScriptKey& k = script_[next_];
-        if (k.when == ScriptKey::When::time && k.at * 1000 > virtual_us_) virtual_us_ = k.at * 1000;
-        pc::push_key(k.character, k.scan);
-        ++next_;
-        deliver_script();
+        if (!script_.give_next(frames_, virtual_us_)) throw pc::ProcessExit{0};
         return;
     }
     feed_audio();
@@ -207,11 +195,10 @@ void WebHost::speaker(int64_t t_us, uint16_t, uint16_t divisor) {
 
 void WebHost::frame_end() {
     ++frames_;
-    korvane_js_frame(static_cast<double>(frames_),
-                     static_cast<double>(pc::machine().deadline_us) / 1000.0);
+    korvane_js_frame(static_cast<double>(frames_), static_cast<double>(pc::clock_us()) / 1000.0);
     if (scripted_) {
-        korvane_js_trace(trace_line(frames_).c_str());
-        deliver_script();
+        catch_up();
+        script_.deliver_due(frames_, virtual_us_);
     }
     if (max_frames_ >= 0 && frames_ >= max_frames_) {
         present_now();

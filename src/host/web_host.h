@@ -8,10 +8,11 @@
 #include <memory>
 #include <vector>
 
-#include "host/host.h"
 #include "host/key_script.h"
+#include "host/scripted_keys.h"
 #include "host/speaker_synth.h"
 #include "host/typematic.h"
+#include "platform/host.h"
 
 namespace host {
 
@@ -33,13 +34,13 @@ class WebHost final : public pc::Host {
   private:
     int64_t real_us() const;
     void pump();
-    void deliver_script();
+    // A scripted run's virtual clock follows the machine's, as the headless host's does.
+    void catch_up();
     void present_if_due();
     void feed_audio();
     void yield_if_due();
 
-    std::vector<ScriptKey> script_;
-    size_t next_ = 0;
+    ScriptedKeys script_;
     bool scripted_;
     int64_t max_frames_;
     int64_t frames_ = 0;

@@ -1,17 +1,21 @@
-// The page's program: reads the URL's seed, keys and maxframes, runs the game on the web host,
-// and when the game ends tells the page, which offers to start again.
+// The page's program: reads the URL's seed, machine, keys and maxframes, runs the game on the web
+// host, and when the game ends tells the page, which offers to start again.
 #include <emscripten.h>
 
+#include <cctype>
 #include <cstdio>
 #include <ctime>
 #include <string>
 
-#include "flow/game_state.h"
 #include "flow/startup.h"
 #include "host/key_script.h"
+#include "host/tracing_host.h"
 #include "host/web_host.h"
 #include "platform/machine.h"
+#include "platform/message_text.h"
 #include "platform/services.h"
+#include "platform/timing.h"
+#include "state/game_state.h"
 
 EM_JS(int, korvane_js_param, (const char* name, char* out, int size), {
     const v = new URLSearchParams(location.search).get(UTF8ToString(name));
@@ -19,6 +23,7 @@ EM_JS(int, korvane_js_param, (const char* name, char* out, int size), {
     stringToUTF8(v, out, size);
     return 1;
 });
+EM_JS(void, korvane_js_trace, (const char* line), { Korvane.trace(UTF8ToString(line)); });
 EM_JS(void, korvane_js_started, (const uint8_t* vram), { Korvane.started(vram); });
 EM_JS(void, korvane_js_ended, (int status, const char* message),
       { Korvane.ended(status, UTF8ToString(message)); });
@@ -57,13 +62,25 @@ int main() {
         problem = std::string("key script: ") + e.what();
         scripted = false;
     }
+    pc::MachineKind machine = pc::MachineKind::pc;
+    std::string machine_name = param("machine");
+    for (char& c : machine_name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (!machine_name.empty() && !pc::machine_kind_from_name(machine_name, machine)) {
+        problem = "machine: unknown machine '" + pc::message_text(machine_name) +
+                  "' (pc, turbo, at, instant)";
+        scripted = false;
+    }
     for (;;) {
-        pc::reset_machine(pc::Adapter::vga);
+        pc::reset_machine(pc::Adapter::vga, machine);
         game::reset_game_state();
         pc::set_seed_override(seed >= 0 ? static_cast<int32_t>(seed)
                                         : static_cast<int32_t>(std::time(nullptr) & 0xFFFF));
         host::WebHost web(script, scripted && problem.empty(), scripted ? max_frames : -1);
-        pc::set_host(&web);
+        // A scripted run's trace goes to the page, where the browser test compares it with a
+        // native run's.
+        host::TracingHost traced(web,
+                                 [](const std::string& line) { korvane_js_trace(line.c_str()); });
+        pc::set_host(scripted && problem.empty() ? static_cast<pc::Host*>(&traced) : &web);
         korvane_js_started(pc::machine().vram);
         int status = 0;
         if (problem.empty()) {

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "host/host.h"
 #include "host/options.h"
+#include "platform/host.h"
 
 namespace host {
 

@@ -5,6 +5,7 @@
 
 #include "platform/font8x8.h"
 #include "platform/machine.h"
+#include "platform/timing.h"
 
 namespace pc {
 namespace {
@@ -53,6 +54,7 @@ bool valid_mode(int mode) {
 }  // namespace
 
 void detectgraph(int16_t* driver, int16_t* mode) {
+    charge(timing::kSetting);
     // The highest mode each driver offers.
     Adapter a = machine().adapter;
     int16_t m = 0;
@@ -96,6 +98,7 @@ void detectgraph(int16_t* driver, int16_t* mode) {
 }
 
 int registerfarbgidriver(const void*) {
+    charge(timing::kSetting);
     return CGA;
 }
 
@@ -116,23 +119,29 @@ void initgraph(int16_t* driver, int16_t* mode, const char*) {
 }
 
 void setgraphmode(int mode) {
+    charge(timing::kModeSet);
     if (!valid_mode(mode)) return;
+    charge(timing::kClearByte, kVramSize);
     enter_graphics_mode(kModeControl, kColorSelect[mode]);
     reset_defaults(static_cast<int16_t>(mode));
 }
 
 void closegraph() {
+    charge(timing::kModeSet);
     enter_text_mode();
     gs().initialised = false;
 }
 
 void cleardevice() {
+    charge(timing::kBar);
+    charge(timing::kClearByte, kVramSize);
     for (auto& b : machine().vram) b = 0;
     gs().cp_x = 0;
     gs().cp_y = 0;
 }
 
 void setviewport(int left, int top, int right, int bottom, int clip) {
+    charge(timing::kSetting);
     if (left < 0 || top < 0 || right >= kScreenW || bottom >= kScreenH || left > right ||
         top > bottom)
         return;
@@ -148,6 +157,10 @@ void setviewport(int left, int top, int right, int bottom, int clip) {
 
 void clearviewport() {
     GraphicsState& g = gs();
+    const int rows = g.vp_bottom - g.vp_top + 1;
+    charge(timing::kBar);
+    charge(timing::kBarRow, rows);
+    charge(timing::kBarByte, rows * ((g.vp_right >> 2) - (g.vp_left >> 2) + 1));
     for (int y = g.vp_top; y <= g.vp_bottom; ++y)
         for (int x = g.vp_left; x <= g.vp_right; ++x) write_pixel(x, y, 0);
     g.cp_x = 0;
@@ -155,12 +168,14 @@ void clearviewport() {
 }
 
 void setcolor(int color) {
+    charge(timing::kSetting);
     gs().color = static_cast<uint8_t>(color & 3);
 }
 
 void setlinestyle(int style, unsigned pattern, int) {
     // Lines are one pixel wide whatever thickness is asked for.
     static constexpr uint16_t kPatterns[4] = {0xFFFF, 0xCCCC, 0xFC78, 0xF8F8};
+    charge(timing::kSetting);
     GraphicsState& g = gs();
     if (style >= 0 && style <= 3) {
         g.line_pattern = kPatterns[style];
@@ -173,6 +188,7 @@ void setlinestyle(int style, unsigned pattern, int) {
 }
 
 void line(int x1, int y1, int x2, int y2) {
+    charge(timing::kLine);
     const GraphicsState& g = gs();
     int ax = g.vp_left + x1, ay = g.vp_top + y1;
     int bx = g.vp_left + x2, by = g.vp_top + y2;
@@ -187,9 +203,16 @@ void line(int x1, int y1, int x2, int y2) {
     int err = dx + dy;
     uint16_t pattern = g.line_pattern;
     uint8_t color = g.color;
+    int steps = 0, plots = 0;
     for (int i = 0;; ++i) {
-        if (pattern & (0x8000u >> (i & 15))) plot(ax, ay, color);
-        if (ax == bx && ay == by) break;
+        if (pattern & (0x8000u >> (i & 15))) {
+            plot(ax, ay, color);
+            ++plots;
+        }
+        if (ax == bx && ay == by) {
+            steps = i + 1;
+            break;
+        }
         int e2 = 2 * err;
         if (e2 >= dy) {
             err += dy;
@@ -200,6 +223,8 @@ void line(int x1, int y1, int x2, int y2) {
             ay += sy;
         }
     }
+    charge(timing::kLineStep, steps);
+    charge(timing::kLinePlot, plots);
 }
 
 void rectangle(int left, int top, int right, int bottom) {
@@ -210,12 +235,14 @@ void rectangle(int left, int top, int right, int bottom) {
 }
 
 void setfillstyle(int pattern, int color) {
+    charge(timing::kSetting);
     GraphicsState& g = gs();
     g.fill_style = static_cast<int16_t>(pattern);
     g.fill_color = static_cast<uint8_t>(color & 3);
 }
 
 void bar(int left, int top, int right, int bottom) {
+    charge(timing::kBar);
     const GraphicsState& g = gs();
     if (left > right) std::swap(left, right);
     if (top > bottom) std::swap(top, bottom);
@@ -232,6 +259,10 @@ void bar(int left, int top, int right, int bottom) {
     if (x0 > x1) return;
     uint8_t fill = static_cast<uint8_t>(color * 0x55);
     int first = x0 >> 2, last = x1 >> 2;
+    if (y1 >= y0) {
+        charge(timing::kBarRow, y1 - y0 + 1);
+        charge(timing::kBarByte, (y1 - y0 + 1) * (last - first + 1));
+    }
     for (int y = y0; y <= y1; ++y) {
         uint8_t* row = machine().vram + vram_offset(0, y);
         for (int b = first; b <= last; ++b) {
@@ -244,6 +275,7 @@ void bar(int left, int top, int right, int bottom) {
 }
 
 void putimage(int x, int y, const uint8_t* image, int op) {
+    charge(timing::kImage);
     if (!image) return;
     const GraphicsState& g = gs();
     int w = (image[0] | (image[1] << 8)) + 1;
@@ -255,6 +287,8 @@ void putimage(int x, int y, const uint8_t* image, int op) {
     int shift = ax & 3;              // pixels the image stands right of a byte boundary
     int span = (shift + w + 3) / 4;  // video bytes each row touches
     const uint8_t* data = image + 4;
+    charge(timing::kImageRow, rows);
+    charge(timing::kImageByte, rows * span);
     for (int r = 0; r < rows; ++r) {
         const uint8_t* src = data + r * stride;
         uint8_t* dst = machine().vram + vram_offset(ax, ay + r);
@@ -290,6 +324,7 @@ void putimage(int x, int y, const uint8_t* image, int op) {
 }
 
 void getimage(int left, int top, int right, int bottom, uint8_t* image) {
+    charge(timing::kImage);
     if (!image) return;
     if (left > right) std::swap(left, right);
     if (top > bottom) std::swap(top, bottom);
@@ -301,6 +336,8 @@ void getimage(int left, int top, int right, int bottom, uint8_t* image) {
     image[3] = static_cast<uint8_t>((h - 1) >> 8);
     int stride = bytes_per_row(w);
     uint8_t* data = image + 4;
+    charge(timing::kImageRow, h);
+    charge(timing::kImageByte, static_cast<int64_t>(h) * stride);
     for (int r = 0; r < h; ++r) {
         uint8_t* row = data + r * stride;
         std::fill(row, row + stride, uint8_t{0});
@@ -312,21 +349,26 @@ void getimage(int left, int top, int right, int bottom, uint8_t* image) {
 }
 
 unsigned imagesize(int left, int top, int right, int bottom) {
+    charge(timing::kSetting);
     int w = std::abs(right - left) + 1, h = std::abs(bottom - top) + 1;
     return static_cast<unsigned>(4 + h * bytes_per_row(w));
 }
 
 int getpixel(int x, int y) {
+    charge(timing::kGetpixel);
     const GraphicsState& g = gs();
     return read_pixel(g.vp_left + x, g.vp_top + y);
 }
 
 void outtextxy(int x, int y, const char* text) {
+    charge(timing::kText);
     if (!text) return;
     const GraphicsState& g = gs();
     int ax = g.vp_left + x, ay = g.vp_top + y;
     for (const char* p = text; *p; ++p, ax += 8) {
+        charge(timing::kTextChar);
         if (!on_screen(ax, ay) || !on_screen(ax + 7, ay + 7)) continue;
+        charge(timing::kTextByte, (ax & 3) ? 8 * 3 : 8 * 2);  // 8 rows over 2 or 3 bytes
         uint8_t ch = static_cast<uint8_t>(*p);
         const uint8_t* glyph = font_glyph(ch == '0' ? 'O' : ch);  // the library's zero is an O
         for (int r = 0; r < 8; ++r)
@@ -336,6 +378,7 @@ void outtextxy(int x, int y, const char* text) {
 }
 
 void settextstyle(int font, int direction, int size) {
+    charge(timing::kSetting);
     GraphicsState& g = gs();
     g.text_font = static_cast<int16_t>(font);
     g.text_dir = static_cast<int16_t>(direction);

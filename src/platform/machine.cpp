@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "host/host.h"
+#include "platform/host.h"
 #include "platform/services.h"
 
 namespace pc {
@@ -39,10 +39,12 @@ bool monochrome(Adapter a) {
 
 }  // namespace
 
-void reset_machine(Adapter adapter) {
+void reset_machine(Adapter adapter, MachineKind kind) {
     machine() = Machine{};
     Machine& m = machine();
     m.adapter = adapter;
+    m.kind = kind;
+    m.rates = rates_of(kind);
     m.bios[kBiosEquipment] = monochrome(adapter) ? 0x31 : 0x21;  // one diskette; 80x25 at start
     set_bios_word(kBiosKbdHead, kBiosKbdBufStart);
     set_bios_word(kBiosKbdTail, kBiosKbdBufStart);

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/timing_costs.h"
+
 namespace pc {
 
 class Host;
@@ -80,9 +82,13 @@ struct Machine {
     uint16_t speaker_hz = 0;  // 0 = off
     uint16_t speaker_divisor = 0;
 
-    // Timing: the game clock is the sum of its delays (microseconds on the host's clock)
+    // Timing: the clock is the sum of the delays (microseconds on the host's clock) and of the
+    // work charged at the machine's rates (timing.h)
     bool delay_calibrated = false;
-    int64_t deadline_us = 0;
+    int64_t delay_us = 0;
+    int64_t charged_ps = 0;
+    MachineKind kind = MachineKind::pc;
+    Rates rates = rates_of(MachineKind::pc);
 
     // C library state
     uint32_t rand_state = 1;
@@ -103,7 +109,7 @@ inline Machine the_machine;
 inline Machine& machine() {
     return detail::the_machine;
 }
-void reset_machine(Adapter adapter = Adapter::vga);
+void reset_machine(Adapter adapter = Adapter::vga, MachineKind kind = MachineKind::pc);
 void set_host(Host* host);
 Host& host();
 

@@ -9,8 +9,9 @@
 #include <memory>
 #include <vector>
 
-#include "host/host.h"
+#include "platform/host.h"
 #include "platform/machine.h"
+#include "platform/timing.h"
 
 namespace pc {
 
@@ -69,21 +70,23 @@ char* decimal(int64_t value, char* buf, int size) {
 }  // namespace
 
 void sound(uint16_t hz) {
+    charge(timing::kSound);
     if (hz <= 18) return;
     Machine& m = machine();
     uint16_t divisor = static_cast<uint16_t>(1193181u / hz);
     if (m.speaker_hz == hz) return;
     m.speaker_hz = hz;
     m.speaker_divisor = divisor;
-    host().speaker(m.deadline_us, hz, divisor);
+    host().speaker(clock_us(), hz, divisor);
 }
 
 void nosound() {
+    charge(timing::kNosound);
     Machine& m = machine();
     if (m.speaker_hz == 0) return;
     m.speaker_hz = 0;
     m.speaker_divisor = 0;
-    host().speaker(m.deadline_us, 0, 0);
+    host().speaker(clock_us(), 0, 0);
 }
 
 void delay(uint16_t ms) {
@@ -92,21 +95,25 @@ void delay(uint16_t ms) {
     int64_t now = h.now_us();
     if (!m.delay_calibrated) {
         m.delay_calibrated = true;
-        m.deadline_us = now;
+        set_clock_us(
+            std::max(now, clock_us()));  // the host's time, never back before start-up's work
     }
     // A game that fell far behind (a stalled host) picks up from now instead of racing.
-    if (now - m.deadline_us > 50000) m.deadline_us = now;
-    m.deadline_us += static_cast<int64_t>(ms) * 1000;
-    h.wait_until(m.deadline_us);
+    if (now - clock_us() > 50000) set_clock_us(now);
+    // The drawing time since the last delay is already on the clock: the wait is ms after it.
+    m.delay_us += static_cast<int64_t>(ms) * 1000;
+    h.wait_until(clock_us());
 }
 
 int kbhit() {
+    charge(timing::kKbhit);
     host().poll();
     Machine& m = machine();
     return m.pending_scan >= 0 || keys_waiting() > 0;
 }
 
 int getch() {
+    charge(timing::kGetKey);
     Machine& m = machine();
     if (m.pending_scan >= 0) {
         int scan = m.pending_scan;
@@ -116,7 +123,7 @@ int getch() {
     if (keys_waiting() == 0) {
         host().wait_key();
         // The time spent waiting for a person is not owed to the game's clock.
-        m.deadline_us = host().now_us();
+        set_clock_us(std::max(clock_us(), host().now_us()));
         if (keys_waiting() == 0) throw ProcessExit{0};
     }
     int head = slot_pointer(kBiosKbdHead);
@@ -196,12 +203,14 @@ void srand(uint16_t seed) {
 }
 
 int16_t rand() {
+    charge(timing::kRand);
     Machine& m = machine();
     m.rand_state = m.rand_state * 22695477u + 1u;
     return static_cast<int16_t>((m.rand_state >> 16) & 0x7FFF);
 }
 
 void outport(uint16_t port, uint16_t value) {
+    charge(timing::kPortWrite);
     Machine& m = machine();
     auto write = [&m](uint16_t p, uint8_t v) {
         if (p == 0x3D8) m.mode_control = v;
@@ -320,6 +329,7 @@ void exit_process(int status) {
 }
 
 void frame_end() {
+    charge(timing::kFrameCode);  // the game's own code of the frame, between its calls
     host().frame_end();
 }
 

@@ -3,14 +3,14 @@
 
 #include <cstdint>
 
-#include "flow/game_state.h"
-#include "flow/key_codes.h"
 #include "platform/graphics.h"
 #include "platform/services.h"
 #include "play/fuel.h"
 #include "screen/images.h"
 #include "screen/palette.h"
 #include "screen/put_sprite.h"
+#include "state/game_state.h"
+#include "state/key_codes.h"
 
 namespace game {
 

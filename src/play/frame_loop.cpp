@@ -4,9 +4,6 @@
 #include <cstdint>
 
 #include "cave/cave.h"
-#include "flow/game_state.h"
-#include "flow/key_codes.h"
-#include "flow/startup.h"
 #include "platform/graphics.h"
 #include "platform/services.h"
 #include "play/contact.h"
@@ -18,6 +15,9 @@
 #include "screen/palette.h"
 #include "screen/put_sprite.h"
 #include "screen/scroll_window.h"
+#include "state/game_state.h"
+#include "state/key_codes.h"
+#include "state/keyboard.h"
 
 namespace game {
 

@@ -4,12 +4,12 @@
 
 #include <cstdint>
 
-#include "flow/game_state.h"
-#include "flow/key_codes.h"
 #include "platform/graphics.h"
 #include "platform/services.h"
 #include "screen/images.h"
 #include "screen/palette.h"
+#include "state/game_state.h"
+#include "state/key_codes.h"
 
 namespace game {
 

@@ -3,11 +3,11 @@
 
 #include <cstdint>
 
-#include "flow/game_state.h"
 #include "platform/graphics.h"
 #include "platform/services.h"
 #include "screen/images.h"
 #include "screen/put_sprite.h"
+#include "state/game_state.h"
 
 namespace game {
 

@@ -1,11 +1,11 @@
 // The score on the status panel, the bonus ship at 7500 points and the spare-ship icons.
 #include "play/score.h"
 
-#include "flow/game_state.h"
 #include "platform/graphics.h"
 #include "platform/services.h"
 #include "screen/images.h"
 #include "screen/put_sprite.h"
+#include "state/game_state.h"
 
 namespace game {
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/machine.h"
+#include "platform/timing.h"
 
 namespace game {
 
@@ -49,6 +50,9 @@ void put_sprite(int16_t column, int16_t y, const uint8_t* image) {
     const int rows = (image[2] | (image[3] << 8)) + 1;
     const int row_bytes = ((image[0] | (image[1] << 8)) + 1) / 4;
     const uint8_t* src = image + 4;
+    pc::charge(pc::timing::kSpriteCall);
+    pc::charge(pc::timing::kSpriteRow, rows);
+    pc::charge(pc::timing::kSpriteByte, static_cast<int64_t>(rows) * row_bytes);
 
     if (column < 0 || y < 0 || column + row_bytes > 80 || y + rows > pc::kScreenH) {
         ++put_sprite_violations;

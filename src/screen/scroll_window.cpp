@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/machine.h"
+#include "platform/timing.h"
 
 namespace game {
 namespace {
@@ -32,6 +33,10 @@ void scroll_sideways(bool to_left, int count, int top, int left, int bottom, int
     const size_t length = static_cast<size_t>(right - left - count + 1);
     const size_t fills = static_cast<size_t>(count);
     int base = top * kRowBytes;
+    const int64_t lines = 2 * pairs;  // each pair is a line in either bank
+    pc::charge(pc::timing::kScrollLine, lines);
+    pc::charge(pc::timing::kScrollByte, lines * static_cast<int64_t>(length));
+    pc::charge(pc::timing::kScrollFill, lines * count);
     for (int pair = 0; pair < pairs; ++pair, base += kLineBytes) {
         for (uint8_t* bank : banks) {
             uint8_t* line = bank + base;
@@ -96,6 +101,7 @@ void scroll_vertical(bool up, int count, int top, int left, int bottom, int righ
 
 void scroll_window(int16_t mode, int16_t count, int16_t top, int16_t left, int16_t bottom,
                    int16_t right, int16_t fill) {
+    pc::charge(pc::timing::kScrollCall);
     switch (mode) {
         case 1:
         case 2:

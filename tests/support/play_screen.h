@@ -7,8 +7,8 @@
 #include <array>
 #include <cstdint>
 
-#include "flow/game_state.h"
 #include "platform/graphics.h"
+#include "state/game_state.h"
 #include "test_host.h"
 
 namespace test {

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "flow/game_state.h"
-#include "host/host.h"
-#include "host/trace.h"
+#include "platform/host.h"
 #include "platform/machine.h"
 #include "platform/services.h"
+#include "state/game_state.h"
+#include "state/trace_line.h"
 
 namespace soak {
 
@@ -100,7 +100,7 @@ class SoakHost : public pc::Host {
     void frame_end() override {
         idle_waits_ = 0;
         ++frames;
-        traces.push_back(host::trace_line(frames));
+        traces.push_back(game::trace_line(frames));
         digests.push_back(digest(traces.back()));
         if (on_frame) on_frame();
         if (frames >= max_frames) throw RunOver{};

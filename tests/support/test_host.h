@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "flow/game_state.h"
-#include "host/host.h"
+#include "platform/host.h"
 #include "platform/machine.h"
 #include "platform/services.h"
+#include "state/game_state.h"
 
 namespace test {
 
@@ -96,9 +96,11 @@ inline std::vector<std::pair<uint16_t, int64_t>> tone_lengths(const TestHost& ho
     return out;
 }
 
-// A fresh machine and game state behind this host.
-inline void fresh_machine(TestHost& host, pc::Adapter adapter = pc::Adapter::vga) {
-    pc::reset_machine(adapter);
+// A fresh machine and game state behind this host. On the instant machine by default: the
+// tests of the game's own steps count its delays alone.
+inline void fresh_machine(TestHost& host, pc::Adapter adapter = pc::Adapter::vga,
+                          pc::MachineKind kind = pc::MachineKind::instant) {
+    pc::reset_machine(adapter, kind);
     game::reset_game_state();
     pc::set_host(&host);
 }

@@ -1,6 +1,6 @@
 // Small PCX pictures of every layout and the bad shapes that image-decoder security reports are
 // made of, each as a mutation of a valid picture with the outcome the reader must give. Used by
-// the fixture table test and written out as the fuzz corpus by `korvane_picgen --pcx-corpus`.
+// the fixture table test and written out as the fuzzer's seed corpus by `korvane_pcx_corpus`.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -108,7 +108,8 @@ inline std::vector<Fixture> fixtures() {
     for (auto [bpp, planes] : bad_layouts)
         f.push_back({"layout_" + std::to_string(bpp) + "bit_" + std::to_string(planes) + "plane",
                      mutate(base,
-                            [bpp, planes](auto& b) {
+                            // by value, not as bindings: clang 14 cannot capture those
+                            [bpp = bpp, planes = planes](auto& b) {
                                 b[3] = static_cast<uint8_t>(bpp);
                                 b[65] = static_cast<uint8_t>(planes);
                             }),

@@ -1,4 +1,4 @@
-#include "flow/game_state.h"
+#include "state/game_state.h"
 
 #include <type_traits>
 

@@ -1,0 +1,81 @@
+// Every file a run writes (trace, sound log, WAV, recording, dumps, shots, screenshots) goes
+// through here, so that none is lost. Before the game runs each path is checked without being
+// created, truncated or opened; a regular file is written beside itself under a temporary
+// name and renamed into place only when complete, so a failed run leaves what was there; a
+// FIFO or a character device is opened once: at the end, or at the start for an output that is
+// streamed as the game runs.
+#pragma once
+#include <sys/types.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace host {
+
+// Where an output will land, as checked before the run.
+struct OutputTarget {
+    std::string name;     // as given, for messages
+    std::string path;     // the file itself: symbolic links followed
+    bool regular = true;  // a regular file, or none yet; else a FIFO or a character device
+    bool device = false;  // a character device (/dev/null, a terminal): may be named twice
+    bool exists = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+};
+
+// Checks that name can be written: a writable regular file, a new name in a writable
+// directory, a FIFO or a character device. Nothing is created or opened. False with a message.
+bool check_output(const std::string& name, OutputTarget& out, std::string& error);
+
+// Checks every non-empty name and that no two name the same file. Returns 0, else 2 (two
+// outputs on one file) or 3 (cannot be written), with a message. Called by main before the
+// game runs.
+int check_outputs(const std::vector<std::string>& names, std::string& error);
+
+// How a FIFO or a character device gets its bytes (a regular file is always renamed into place).
+enum class Delivery {
+    at_end,    // kept aside and written once, at commit(): a reader sees one whole file
+    streamed,  // opened by open() and written as the game runs (trace, sound log, WAV)
+};
+
+// One output being written. Until commit() a regular target is untouched; an output that is
+// never committed leaves no trace of itself.
+class OutputFile {
+  public:
+    OutputFile() = default;
+    ~OutputFile();
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    // Checks name again and opens the stream to write to. False with a message.
+    bool open(const std::string& name, std::string& error, Delivery delivery = Delivery::at_end);
+    bool is_open() const { return file_ != nullptr; }
+    std::FILE* stream() { return file_; }
+    // Whether the stream can seek back (to fill in a header): false only when streamed into a
+    // FIFO or a device.
+    bool seekable() const { return seekable_; }
+    const std::string& name() const { return target_.name; }
+
+    // Puts the complete file in place: renamed over a regular file, or written out to the FIFO
+    // or device. False with a message when anything written was lost; a regular target then
+    // keeps what it held.
+    bool commit(std::string& error);
+    // Drops what was written; a regular target keeps what it held.
+    void discard();
+
+  private:
+    OutputTarget target_;
+    Delivery delivery_ = Delivery::at_end;
+    std::string temp_;  // the temporary beside a regular target
+    std::FILE* file_ = nullptr;
+    bool seekable_ = true;
+};
+
+// Writes a whole file through an OutputFile, at once.
+bool write_output(const std::string& name, const void* data, size_t size, std::string& error);
+
+// The message for a failed write of name, with errno's reason.
+std::string cannot_write(const std::string& name);
+
+}  // namespace host
