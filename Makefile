@@ -89,9 +89,12 @@ test-web: deps-test web
 FUZZ_TARGETS = pcx key_script recording
 FUZZ_OPTIONS = -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
 FUZZ_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-# fuzz-long: every target at once, FUZZ_LONG_RUNS inputs each; what reached new code, and any
-# input that broke a promise, is kept in fuzz/corpus/<target>/ for the unit tests to replay.
-FUZZ_LONG_RUNS ?= 4000000
+# fuzz-long: every target at once, ten million inputs in all (the PCX reader, which decodes
+# whole pictures, runs at a twentieth of the text readers' rate); what reached new code, and
+# any input that broke a promise, is kept in fuzz/corpus/<target>/ for the unit tests to replay.
+FUZZ_LONG_RUNS_pcx ?= 1000000
+FUZZ_LONG_RUNS_key_script ?= 4500000
+FUZZ_LONG_RUNS_recording ?= 4500000
 
 fuzz-build: build-tests
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -116,13 +119,15 @@ fuzz-long: deps-test fuzz-build
 	@$(MAKE) --no-print-directory -j 3 $(addprefix fuzz-long-,$(FUZZ_TARGETS))
 
 fuzz-long-%:
-	@$(FUZZ_ENV) ./$(FUZZ_BUILD)/$*_fuzz $(FUZZ_OPTIONS) -runs=$(FUZZ_LONG_RUNS) \
+	@$(FUZZ_ENV) ./$(FUZZ_BUILD)/$*_fuzz $(FUZZ_OPTIONS) -runs=$(FUZZ_LONG_RUNS_$*) \
 	  -artifact_prefix=$(CURDIR)/fuzz/corpus/$*/ \
 	  $(FUZZ_BUILD)/corpus/$* fuzz/corpus/$* $(FUZZ_BUILD)/seed/$* >$(FUZZ_BUILD)/$*-long.log 2>&1 \
 	  || { tail -n 60 $(FUZZ_BUILD)/$*-long.log; exit 1; }
-	@./$(FUZZ_BUILD)/$*_fuzz -merge=1 fuzz/corpus/$* $(FUZZ_BUILD)/corpus/$* >>$(FUZZ_BUILD)/$*-long.log 2>&1
-	@echo "fuzz-long: $*: $$(grep -E '^(stat::number_of_executed_units|stat::average_exec_per_sec)' \
-	  $(FUZZ_BUILD)/$*-long.log | tr '\n' ' ')$$(grep -o 'cov: [0-9]* ft: [0-9]*' $(FUZZ_BUILD)/$*-long.log | tail -n 1)"
+	@echo "fuzz-long: $*: $$(grep -E '^stat::(number_of_executed_units|average_exec_per_sec)' \
+	  $(FUZZ_BUILD)/$*-long.log | tr -s ' \n' '  ')$$(grep -o 'cov: [0-9]* ft: [0-9]*' \
+	  $(FUZZ_BUILD)/$*-long.log | tail -n 1)"
+	@$(FUZZ_ENV) ./$(FUZZ_BUILD)/$*_fuzz -merge=1 fuzz/corpus/$* $(FUZZ_BUILD)/corpus/$* \
+	  >$(FUZZ_BUILD)/$*-merge.log 2>&1 || { tail -n 20 $(FUZZ_BUILD)/$*-merge.log; exit 1; }
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
