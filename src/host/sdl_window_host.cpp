@@ -74,8 +74,8 @@ bool SdlWindowHost::create(std::string& error) {
             scale = std::max(1, std::min(usable.w * 9 / 10 / lw, usable.h * 9 / 10 / lh));
     }
     scale = std::clamp(scale, 1, 16);
-    Uint32 flags = SDL_WINDOW_RESIZABLE;
-    if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // Full screen from the start goes the same way as Alt+Enter, before the window is seen.
+    Uint32 flags = SDL_WINDOW_RESIZABLE | (options_.fullscreen ? SDL_WINDOW_HIDDEN : 0);
     window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, lw * scale,
                                lh * scale, flags);
     if (!window_) {
@@ -83,6 +83,10 @@ bool SdlWindowHost::create(std::string& error) {
         return false;
     }
     SDL_SetWindowMinimumSize(window_, pc::kScreenW, 200);
+    if (options_.fullscreen) {
+        full_screen_.toggle(window_);
+        SDL_ShowWindow(window_);
+    }
     presenter_ = SdlPresenter::open(window_, options_.no_aspect, options_.integer_scale, error);
     if (!presenter_) return false;
     SDL_DisplayMode mode;
@@ -305,11 +309,11 @@ void SdlWindowHost::set_paused(bool focus, bool key) {
 }
 
 bool SdlWindowHost::fullscreen() const {
-    return SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP);
+    return full_screen_.on(window_);
 }
 
 void SdlWindowHost::toggle_fullscreen() {
-    SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    full_screen_.toggle(window_);
     must_present_ = true;
 }
 

@@ -13,6 +13,7 @@
 #include "host/options.h"
 #include "host/pacer.h"
 #include "host/screen_frame.h"
+#include "host/sdl_full_screen.h"
 #include "host/typematic.h"
 #include "platform/host.h"
 
@@ -75,6 +76,7 @@ class SdlWindowHost final : public pc::Host {
     std::unique_ptr<HostClock> clock_;
     SDL_Window* window_ = nullptr;
     std::unique_ptr<SdlPresenter> presenter_;
+    SdlFullScreen full_screen_;
     std::unique_ptr<SdlAudio> audio_;
     std::vector<SDL_GameController*> controllers_;
     FrameSource frames_;

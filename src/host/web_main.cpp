@@ -23,7 +23,8 @@ EM_JS(int, korvane_js_param, (const char* name, char* out, int size), {
     stringToUTF8(v, out, size);
     return 1;
 });
-EM_JS(void, korvane_js_trace, (const char* line), { Korvane.trace(UTF8ToString(line)); });
+EM_JS(void, korvane_js_trace, (const char* line, int keep),
+      { Korvane.trace(UTF8ToString(line), keep); });
 EM_JS(void, korvane_js_started, (const uint8_t* vram), { Korvane.started(vram); });
 EM_JS(void, korvane_js_ended, (int status, const char* message),
       { Korvane.ended(status, UTF8ToString(message)); });
@@ -76,11 +77,12 @@ int main() {
         pc::set_seed_override(seed >= 0 ? static_cast<int32_t>(seed)
                                         : static_cast<int32_t>(std::time(nullptr) & 0xFFFF));
         host::WebHost web(script, scripted && problem.empty(), scripted ? max_frames : -1);
-        // A scripted run's trace goes to the page, where the browser test compares it with a
-        // native run's.
-        host::TracingHost traced(web,
-                                 [](const std::string& line) { korvane_js_trace(line.c_str()); });
-        pc::set_host(scripted && problem.empty() ? static_cast<pc::Host*>(&traced) : &web);
+        // Every frame's trace line goes to the page, which reads the ship's losses from it; a
+        // scripted run's are kept, for the browser test to compare with a native run's.
+        bool keep = scripted && problem.empty();
+        host::TracingHost traced(
+            web, [keep](const std::string& line) { korvane_js_trace(line.c_str(), keep); });
+        pc::set_host(&traced);
         korvane_js_started(pc::machine().vram);
         int status = 0;
         if (problem.empty()) {
@@ -90,7 +92,7 @@ int main() {
                 status = e.status;
             }
         }
-        web.present_now();
+        web.present();
         pc::set_host(nullptr);
         // The start command left for a command interpreter has no meaning on a page.
         korvane_js_ended(status, problem.c_str());

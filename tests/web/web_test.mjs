@@ -128,6 +128,12 @@ try {
   late.sort((a, b) => a - b);
   const mean = late.reduce((a, b) => a + b, 0) / late.length;
   const p99 = late[Math.floor(late.length * 0.99)];
+  // From a picture handed over by the game to it shown at a repaint, over the same frames.
+  const shownLate = (await page.evaluate(() => window.korvane.pictureTimes))
+    .filter(([drawn]) => drawn >= times[0][0] && drawn < times[times.length - 1][0])
+    .map(([drawn, shown]) => shown - drawn).sort((a, b) => a - b);
+  check(shownLate.length >= 500, `a picture shown for every frame, got ${shownLate.length}`);
+  const percentile = (q) => shownLate[Math.min(shownLate.length - 1, Math.floor(shownLate.length * q))];
   check(errors.length === 0, 'no page errors: ' + errors.join('; '));
   await page.close();
 
@@ -164,7 +170,9 @@ try {
   await unknown.close();
   const wasm = fs.statSync(path.join(webDir, 'korvane.wasm')).size;
   console.log(`web: load to title ${loadToTitle.toFixed(0)} ms; speed 9 pacing on pc over 500 frames: ` +
-              `mean lateness ${mean.toFixed(2)} ms, p99 ${p99.toFixed(2)} ms; wasm ${wasm} bytes; ` +
+              `mean lateness ${mean.toFixed(2)} ms, p99 ${p99.toFixed(2)} ms; drawn to shown over ` +
+              `${shownLate.length} pictures: median ${percentile(0.5).toFixed(1)} ms, ` +
+              `p99 ${percentile(0.99).toFixed(1)} ms; wasm ${wasm} bytes; ` +
               `whole check ${(Date.now() - t0) / 1000} s`);
 } finally {
   await browser.close();
