@@ -45,7 +45,7 @@ class HeadlessHost final : public pc::Host {
     void frame_end() override;
 
     int64_t frames() const { return frames_; }
-    size_t keys_left() const { return keys_.left(); }
+    bool keys_left() const { return keys_.any_left(); }
 
   private:
     // The virtual clock follows the machine's: its drawing time passes between the waits too.
