@@ -328,7 +328,7 @@ void ReplayHost::replayed(Call call) {
     int before = tail_slot();
     call();
     // The inner host's own keys are not part of the recorded game.
-    pc::set_bios_word(pc::kBiosKbdTail, static_cast<uint16_t>(before));
+    pc::take_back_keys(before);
     deliver();
 }
 

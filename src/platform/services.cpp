@@ -145,7 +145,22 @@ bool push_key(uint8_t character, uint8_t scan) {
     m.bios[tail] = character;
     m.bios[tail + 1] = scan;
     set_bios_word(kBiosKbdTail, static_cast<uint16_t>(next));
+    m.program_typed_ahead = false;
     return true;
+}
+
+void take_back_keys(int slot) {
+    Machine& m = machine();
+    bool typed_ahead = m.program_typed_ahead;
+    set_bios_word(kBiosKbdTail, static_cast<uint16_t>(slot));
+    m.program_typed_ahead = typed_ahead;
+}
+
+bool start_command_left() {
+    if (!machine().program_typed_ahead) return false;
+    std::string left;
+    for (auto key : keys_from_slot(bios_word(kBiosKbdHead))) left += static_cast<char>(key.first);
+    return left == kStartCommand;
 }
 
 std::vector<std::pair<uint8_t, uint8_t>> keys_from_slot(int from) {
@@ -171,7 +186,10 @@ uint8_t bios_byte(int offset) {
     return machine().bios[offset & 0xFF];
 }
 void set_bios_byte(int offset, uint8_t value) {
-    machine().bios[offset & 0xFF] = value;
+    Machine& m = machine();
+    m.bios[offset & 0xFF] = value;
+    // The program moving the tail itself types ahead for the program after it.
+    if ((offset & 0xFE) == kBiosKbdTail) m.program_typed_ahead = true;
 }
 uint16_t bios_word(int offset) {
     return static_cast<uint16_t>(bios_byte(offset) | (bios_byte(offset + 1) << 8));
