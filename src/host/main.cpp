@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "flow/startup.h"
+#include "flow/game_main.h"
 #include "host/command_line.h"
 #include "host/headless_host.h"
 #include "host/line_file.h"
