@@ -278,6 +278,29 @@ TEST_F(WindowHost, FullScreenFillsTheDisplayAndTheWindowComesBackAsItWas) {
     }
 }
 
+TEST_F(WindowHost, StartsQuietlyAndSaysInOneLineWhatIsMissing) {
+    const std::string missing = "korvane: no sound device; playing without sound\n";
+    // ALSA on a machine without a sound card has a page to say about it; with one, nothing.
+    struct Case {
+        const char* audio_driver;
+        bool surely_missing;
+    };
+    for (Case c : {Case{"alsa", false}, Case{"no-such-driver", true}}) {
+        SCOPED_TRACE(c.audio_driver);
+        setenv("SDL_AUDIODRIVER", c.audio_driver, 1);
+        testing::internal::CaptureStderr();
+        auto h = open();
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(h);
+        if (c.surely_missing || !h->audio())
+            EXPECT_EQ(said, missing);
+        else
+            EXPECT_EQ(said, "");
+        h.reset();
+    }
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
 TEST_F(WindowHost, BufferKeepsFifteenKeys) {
     auto h = open();
     ASSERT_TRUE(h);

@@ -8,6 +8,7 @@
 #include "host/sdl_audio.h"
 #include "host/sdl_keymap.h"
 #include "host/sdl_present.h"
+#include "host/sdl_quiet_start.h"
 #include "host/window_host.h"
 #include "platform/machine.h"
 #include "platform/services.h"
@@ -49,6 +50,7 @@ SdlWindowHost::SdlWindowHost(const Options& options, std::unique_ptr<HostClock> 
     : options_(options), clock_(std::move(clock)) {}
 
 bool SdlWindowHost::create(std::string& error) {
+    QuietStderr quiet;  // the drivers' chatter while SDL tries them
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
@@ -98,7 +100,8 @@ bool SdlWindowHost::create(std::string& error) {
     if (!options_.mute) {
         std::string why;
         audio_ = SdlAudio::open(options_.speaker_filter, options_.volume, why);
-        if (!audio_) std::fprintf(stderr, "korvane: no sound: %s\n", why.c_str());
+        quiet.restore();
+        if (!audio_) std::fprintf(stderr, "korvane: no sound device; playing without sound\n");
     }
     origin_us_ = clock_->now_us();
     return true;
