@@ -1,6 +1,7 @@
 // korvane: parses the command line, sets up the emulated PC, picks the host, runs the game and
 // returns its status. The host writes its files after the game has ended; nothing calls exit().
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <exception>
 #include <memory>
@@ -71,10 +72,28 @@ int run_headless(const host::Options& options, const host::Recording* replay, in
     return headless.finish(run_on(options, replay, seed, headless, trace));
 }
 
+#ifdef KORVANE_HAVE_SDL
+// No X or Wayland display named and no video driver asked for: no window can open, and asking the
+// video library anyway only gets its own complaints on the player's terminal.
+bool no_display() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return false;
+    }
+    return true;
+}
+#endif
+
 // The window host, when this build has one, plugs in here: it runs the game through
 // run_game() and returns the status, or returns -1 when no window can be opened.
 int run_window(const host::Options& options, const host::Recording* replay, int32_t seed) {
 #ifdef KORVANE_HAVE_SDL
+    if (no_display()) {
+        std::fputs(
+            "korvane: no display to open a window on (DISPLAY is not set); running headless\n",
+            stderr);
+        return -1;
+    }
     std::string error;
     std::unique_ptr<pc::Host> window = host::make_window_host(options, error);
     if (!window) {
