@@ -290,8 +290,9 @@ TEST_F(WindowHost, StartsQuietlyAndSaysInOneLineWhatIsMissing) {
         setenv("SDL_AUDIODRIVER", c.audio_driver, 1);
         testing::internal::CaptureStderr();
         auto h = open();
+        if (h) h->present();  // the sound opens once the first picture is up
         std::string said = testing::internal::GetCapturedStderr();
-        EXPECT_TRUE(h);
+        ASSERT_TRUE(h);
         if (c.surely_missing || !h->audio())
             EXPECT_EQ(said, missing);
         else
@@ -408,6 +409,8 @@ TEST_F(WindowHost, EveryPictureThatStaysSixteenMillisecondsIsShown) {
 TEST_F(WindowHost, SoundStaysWithinTheLatencyLimit) {
     auto h = open();
     ASSERT_TRUE(h);
+    EXPECT_FALSE(h->audio());  // not before the first picture is up
+    h->present();
     if (!h->audio()) GTEST_SKIP() << "no audio device";
     // The device's own buffer and the lag the wave is rendered behind the game's clock.
     EXPECT_GT(h->audio()->device_buffer_frames(), 0);
