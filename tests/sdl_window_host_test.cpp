@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "flow/startup.h"
+#include "flow/game_main.h"
 #include "host/sdl_audio.h"
 #include "platform/machine.h"
 #include "platform/services.h"
