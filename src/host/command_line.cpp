@@ -178,7 +178,7 @@ ParseOutcome parse_command_line(int argc, const char* const argv[], Options& opt
     if (!adapter.empty()) {
         auto it = kAdapters.find(lower(adapter));
         if (it == kAdapters.end())
-            return failure("--adapter: unknown adapter '" + adapter +
+            return failure("--adapter: unknown adapter '" + pc::message_text(adapter) +
                            "' (vga, cga, mcga, ega, ega64, egamono, ibm8514, hercules, att400, "
                            "pc3270, none)");
         options.adapter = it->second;
@@ -191,7 +191,8 @@ ParseOutcome parse_command_line(int argc, const char* const argv[], Options& opt
                        "' (pc, turbo, at, instant)");
 
     if (!options.dump_screen.empty() && !screen_dump_name(options.dump_screen))
-        return failure("--dump-screen: '" + options.dump_screen + "' must end in .png or .bin");
+        return failure("--dump-screen: '" + pc::message_text(options.dump_screen, 120) +
+                       "' must end in .png or .bin");
     for (const std::string& shot : shots) {
         size_t colon = shot.find(':');
         int64_t frame = 0;
@@ -201,10 +202,12 @@ ParseOutcome parse_command_line(int argc, const char* const argv[], Options& opt
             frame = frame * 10 + (shot[i] - '0');
         }
         if (!ok || frame < 1)
-            return failure("--shot: '" + shot + "' is not FRAME:FILE with a frame from 1");
+            return failure("--shot: '" + pc::message_text(shot, 120) +
+                           "' is not FRAME:FILE with a frame from 1");
         std::string file = shot.substr(colon + 1);
         if (!screen_dump_name(file))
-            return failure("--shot: '" + file + "' must end in .png or .bin");
+            return failure("--shot: '" + pc::message_text(file, 120) +
+                           "' must end in .png or .bin");
         options.shots.emplace_back(frame, file);
     }
 

@@ -273,7 +273,7 @@ bool RecordingHost::open(const std::string& path, std::string& error) {
     path_ = path;
     file_ = std::fopen(path.c_str(), "wb");
     if (!file_) {
-        error = "cannot write '" + path + "': " + std::strerror(errno);
+        error = "cannot write " + quoted(path) + ": " + std::strerror(errno);
         return false;
     }
     return true;
@@ -285,7 +285,7 @@ bool RecordingHost::finish(std::string& error) {
     bool ok = std::fwrite(text.data(), 1, text.size(), file_) == text.size();
     ok = std::fclose(file_) == 0 && ok;
     file_ = nullptr;
-    if (!ok) error = "cannot write '" + path_ + "': " + std::strerror(errno);
+    if (!ok) error = "cannot write " + quoted(path_) + ": " + std::strerror(errno);
     return ok;
 }
 
