@@ -228,6 +228,14 @@ ParseOutcome parse_command_line(int argc, const char* const argv[], Options& opt
     return ParseOutcome{};
 }
 
+std::vector<std::string> output_names(const Options& options) {
+    std::vector<std::string> names = {options.trace,    options.sound_log,   options.wav,
+                                      options.record,   options.dump_screen, options.dump_text,
+                                      options.dump_bios};
+    for (const auto& shot : options.shots) names.push_back(shot.second);
+    return names;
+}
+
 std::string executable_dir(const char* argv0) {
     std::string path;
     char buf[4096];
