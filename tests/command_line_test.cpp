@@ -43,7 +43,7 @@ TEST(CommandLine, HeadlessOptionsLandInTheirFields) {
     const host::Options& o = p.options;
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.seed, 65535);
-    EXPECT_EQ(o.keys, "x 5 x");
+    EXPECT_EQ(o.script, host::parse_key_script("x 5 x"));
     EXPECT_EQ(o.max_frames, 300);
     EXPECT_EQ(o.dump_screen, "s.PNG");
     using Shot = std::pair<int64_t, std::string>;

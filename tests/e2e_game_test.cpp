@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "flow/startup.h"
-#include "host/trace.h"
 #include "platform/machine.h"
 #include "platform/services.h"
 #include "state/game_state.h"
+#include "state/trace_line.h"
 #include "support/run_exe.h"
 #include "support/screen_checks.h"
 #include "support/test_host.h"
@@ -231,7 +231,7 @@ Flight fly(int seed, const std::function<Orders(const std::vector<Frame>&)>& ord
     std::vector<Frame> frames;
     auto pilot = std::make_unique<Pilot>();
     host.on_frame = [&] {
-        flight.trace.push_back(host::trace_line(host.frames));
+        flight.trace.push_back(game::trace_line(host.frames));
         frames.push_back(parse_frame(flight.trace.back()));
         if (auto k = pilot->decide(orders(frames))) {
             pc::push_key(k->character, k->scan);

@@ -13,11 +13,11 @@
 #include "host/dumps.h"
 #include "host/headless_host.h"
 #include "host/sound_log.h"
-#include "host/trace.h"
 #include "platform/machine.h"
 #include "platform/services.h"
 #include "platform/timing.h"
 #include "state/game_state.h"
+#include "state/trace_line.h"
 #include "support/key_buffer.h"
 #include "support/run_exe.h"
 
@@ -58,7 +58,7 @@ TEST(HeadlessKeys, DeliveredInOrderAtTheirMoment) {
     for (const auto& c : cases) {
         pc::reset_machine();
         host::Options options;
-        options.keys = c.script;
+        options.script = host::parse_key_script(c.script);
         host::HeadlessHost h(options);
         pc::set_host(&h);
         for (const char* s = c.steps; *s;) {
@@ -81,8 +81,10 @@ TEST(HeadlessKeys, DeliveredInOrderAtTheirMoment) {
 TEST(HeadlessKeys, AFullBufferLosesKeysAsTheBiosDoes) {
     pc::reset_machine();
     host::Options options;
+    std::string script;
     for (int i = 0; i < 17; ++i)
-        options.keys += "@f1 " + std::string(1, static_cast<char>('a' + i)) + " ";
+        script += "@f1 " + std::string(1, static_cast<char>('a' + i)) + " ";
+    options.script = host::parse_key_script(script);
     host::HeadlessHost h(options);
     pc::set_host(&h);
     h.frame_end();
@@ -95,7 +97,7 @@ TEST(HeadlessKeys, AFullBufferLosesKeysAsTheBiosDoes) {
 TEST(HeadlessKeys, NoKeysLeftEndsTheRunWhenTheProgramBlocks) {
     pc::reset_machine();
     host::Options options;
-    options.keys = "x";
+    options.script = host::parse_key_script("x");
     host::HeadlessHost h(options);
     pc::set_host(&h);
     h.wait_key();
@@ -146,7 +148,7 @@ TEST(Trace, EveryFieldFromTheGameState) {
     s.progress_x = 250, s.tone = -190;
     pc::reset_machine(pc::Adapter::vga, pc::MachineKind::pc);
     pc::set_clock_us(7000123);
-    EXPECT_EQ(host::trace_line(12345),
+    EXPECT_EQ(game::trace_line(12345),
               "{\"frame\":12345,\"phase\":6,\"section\":2,\"profile_pos\":118,\"half_step\":-1,"
               "\"ship_x\":105,\"ship_y\":-3,\"key\":372,\"lives\":4,\"score\":99990,"
               "\"shown_score\":99980,\"fuel_used\":33,\"depot_x\":-8,\"depot_y\":120,"

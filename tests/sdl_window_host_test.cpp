@@ -356,6 +356,42 @@ TEST_F(WindowHost, SizeAndVolumeAreWrittenAtExitAndReadOnTheNextStart) {
     EXPECT_EQ(file_text(conf), damaged);
 }
 
+TEST_F(WindowHost, FullScreenFillsTheDisplayAndTheWindowComesBackAsItWas) {
+    for (bool from_start : {false, true}) {
+        SCOPED_TRACE(from_start);
+        host::Options o;
+        o.fullscreen = from_start;
+        auto h = open(o);
+        ASSERT_TRUE(h);
+        SDL_Rect display;
+        ASSERT_EQ(SDL_GetDisplayBounds(0, &display), 0);
+        int windowed_w = 640, windowed_h = 480;
+        if (!from_start) {
+            windowed_w = 700;
+            windowed_h = 500;
+            SDL_SetWindowSize(h->window(), windowed_w, windowed_h);
+            poll(*h);
+            send_key(SDL_SCANCODE_F11);
+            poll(*h);
+        }
+        std::vector<uint32_t> px;
+        int w = 0, wh = 0;
+        EXPECT_TRUE(h->fullscreen());
+        ASSERT_TRUE(h->read_window(px, w, wh));
+        EXPECT_EQ(w, display.w);
+        EXPECT_EQ(wh, display.h);
+        SDL_Rect r = h->screen_rect();
+        EXPECT_TRUE(r.w == w || r.h == wh) << r.w << "x" << r.h;
+        send_key(SDL_SCANCODE_F11);
+        poll(*h);
+        EXPECT_FALSE(h->fullscreen());
+        ASSERT_TRUE(h->read_window(px, w, wh));
+        EXPECT_EQ(w, windowed_w);
+        EXPECT_EQ(wh, windowed_h);
+        h.reset();
+    }
+}
+
 TEST_F(WindowHost, BufferKeepsFifteenKeys) {
     auto h = open();
     ASSERT_TRUE(h);

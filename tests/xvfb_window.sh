@@ -1,6 +1,7 @@
 #!/bin/sh
-# The window host in a real X window (Xvfb): the title picture, then a key, then the speed
-# question, in the right colours at the right places with 4:3 aspect.
+# The window host in a real X window (Xvfb, no window manager): the title picture, then a key,
+# then the speed question, in the right colours at the right places with 4:3 aspect; then the
+# same in full screen and back in the window.
 # Usage: sh xvfb_window.sh KORVANE_EXE BUILD_DIR
 set -eu
 exe=$1
@@ -78,18 +79,63 @@ xdotool key --window "$wid" x
 await prompt_window.png prompt.png 529 178 "#AAAAAA"
 
 # "Enter the game speed (0-9)?" in colour 1 (cyan) at (40,70), the block (260,70)-(268,78) in
-# colour 3 (light grey), in the cyan-red-grey palette; y is scaled by 2.4 for 4:3.
-[ "$(colour_at prompt_window.png 529 178)" = "#AAAAAA" ] || fail "no grey block at (264,74)"
-[ "$(colour_at prompt_window.png 521 169)" = "#AAAAAA" ] || fail "block's top left corner wrong"
-[ "$(colour_at prompt_window.png 517 178)" = "#000000" ] || fail "block starts before x 260"
-[ "$(colour_at prompt_window.png 529 188)" = "#AAAAAA" ] || fail "block ends above y 78 (aspect?)"
-[ "$(colour_at prompt_window.png 529 191)" = "#000000" ] || fail "block goes below y 78 (aspect?)"
-convert prompt_window.png -crop 432x19+80+168 +repage -unique-colors -depth 8 txt:- >text.txt
-grep -q '#00AAAA' text.txt || fail "no cyan text at (40,70)"
+# colour 3 (light grey), in the cyan-red-grey palette, in picture $1 where the emulated screen
+# lies at $2,$3 and is $4 x $5 pixels (4:3: y is scaled 1.2 times more than x).
+speed_question() {
+    # Emulated point (tenths of a pixel) to the colour of the picture there.
+    at() { colour_at "$1" $(($2 + $6 * $4 / 3200)) $(($3 + $7 * $5 / 2000)); }
+    [ "$(at "$@" 2645 745)" = "#AAAAAA" ] || fail "$1: no grey block at (264,74)"
+    [ "$(at "$@" 2605 705)" = "#AAAAAA" ] || fail "$1: block's top left corner wrong"
+    [ "$(at "$@" 2585 745)" = "#000000" ] || fail "$1: block starts before x 260"
+    [ "$(at "$@" 2645 685)" = "#000000" ] || fail "$1: block starts above y 70"
+    [ "$(at "$@" 2645 785)" = "#AAAAAA" ] || fail "$1: block ends above y 78 (aspect?)"
+    [ "$(at "$@" 2645 797)" = "#000000" ] || fail "$1: block goes below y 78 (aspect?)"
+    convert "$1" -crop "$(($4 * 216 / 320))x$(($5 * 8 / 200))+$(($2 + $4 / 8))+$(($3 + $5 * 70 / 200))" \
+        +repage -unique-colors -depth 8 txt:- >text.txt
+    grep -q '#00AAAA' text.txt || fail "$1: no cyan text at (40,70)"
+}
+speed_question prompt_window.png 0 0 640 480
+windowed="$X,$Y ${WIDTH}x${HEIGHT}"
+
+# Waits (up to 5 s) for the window to take the place $1 ("X,Y WxH").
+await_place() {
+    n=0
+    while :; do
+        eval "$(xdotool getwindowgeometry --shell "$wid")"
+        [ "$X,$Y ${WIDTH}x${HEIGHT}" = "$1" ] && return 0
+        n=$((n + 1))
+        [ "$n" -lt 50 ] || fail "window at $X,$Y ${WIDTH}x${HEIGHT}, not $1"
+        sleep 0.1
+    done
+}
+# Waits (up to 5 s) for window pixel $2 $3 of the picture $1 to turn colour $4.
+await_colour() {
+    n=0
+    while :; do
+        shot "$1"
+        [ "$(colour_at "$1" "$2" "$3")" = "$4" ] && return 0
+        n=$((n + 1))
+        [ "$n" -lt 25 ] || fail "$1: ($2,$3) never turned $4"
+        sleep 0.2
+    done
+}
+
+# Alt+Enter with no window manager: the window covers the 1280x1024 screen and the picture fits
+# it, 1280x960 from y 32 with black above and below; Alt+Enter again puts the window back.
+xdotool key --window "$wid" alt+Return
+await_place "0,0 1280x1024"
+await_colour full.png 1058 389 "#AAAAAA"
+speed_question full.png 0 32 1280 960
+[ "$(colour_at full.png 640 16)" = "#000000" ] || fail "full screen: picture above y 32"
+[ "$(colour_at full.png 640 1008)" = "#000000" ] || fail "full screen: picture below y 992"
+xdotool key --window "$wid" alt+Return
+await_place "$windowed"
+await_colour back.png 529 178 "#AAAAAA"
+speed_question back.png 0 0 640 480
 
 kill "$pid" 2>/dev/null || true
 wait "$pid" 2>/dev/null || true
-echo "xvfb_window: title and speed question shown"
+echo "xvfb_window: title and speed question shown, in the window and full screen"
 INNER
 
 xvfb-run -a -s "-screen 0 1280x1024x24" sh inside.sh "$exe"

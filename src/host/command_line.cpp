@@ -75,6 +75,7 @@ ParseOutcome parse_command_line(int argc, const char* const argv[], Options& opt
 
     bool version = false;
     std::string adapter;
+    std::string keys;
     std::string keys_file;
     std::vector<std::string> shots;
     bool no_speaker_filter = false;
@@ -134,7 +135,7 @@ ParseOutcome parse_command_line(int argc, const char* const argv[], Options& opt
                  "No window, no audio: virtual clock, keys from --keys")
         ->group(headless);
     auto* keys_opt =
-        app.add_option("--keys", options.keys, "Key script, e.g. \"x 5 x @f10 right @f200 esc n\"")
+        app.add_option("--keys", keys, "Key script, e.g. \"x 5 x @f10 right @f200 esc n\"")
             ->type_name("SCRIPT")
             ->group(headless);
     app.add_option("--keys-file", keys_file, "Read the key script from FILE")
@@ -218,10 +219,10 @@ ParseOutcome parse_command_line(int argc, const char* const argv[], Options& opt
 
     if (!keys_file.empty()) {
         std::string error;
-        if (!read_key_script_file(keys_file, options.keys, error)) return failure(error);
+        if (!read_key_script_file(keys_file, keys, error)) return failure(error);
     }
     try {
-        parse_key_script(options.keys);
+        options.script = parse_key_script(keys);
     } catch (const KeyScriptError& e) {
         return failure(std::string("key script: ") + e.what());
     }

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "host/dumps.h"
 #include "host/output_file.h"
 #include "host/sound_log.h"
 #include "host/speaker_synth.h"
-#include "host/trace.h"
 #include "host/wav_writer.h"
 #include "platform/message_text.h"
 #include "platform/services.h"
@@ -34,40 +34,19 @@ bool writable(const std::string& path, std::string& error) {
     return true;
 }
 
-bool open_for_writing(const std::string& path, std::FILE*& f, std::string& error) {
-    f = std::fopen(path.c_str(), "wb");
-    if (!f) error = cannot(path);
-    return f != nullptr;
-}
-
-// Flushes and closes f; false when anything written to it was lost.
-bool close(std::FILE*& f) {
-    if (!f) return true;
-    bool ok = !std::ferror(f);
-    ok = std::fclose(f) == 0 && ok;
-    f = nullptr;
-    return ok;
-}
-
 }  // namespace
 
-HeadlessHost::HeadlessHost(const Options& options)
-    : options_(options), keys_(parse_key_script(options.keys)) {
+HeadlessHost::HeadlessHost(const Options& options) : options_(options), keys_(options.script) {
     if (!options_.wav.empty()) {
         synth_ = std::make_unique<SpeakerSynth>(kWavRate, options_.speaker_filter, 100);
         wav_writer_ = std::make_unique<WavWriter>();
     }
 }
 
-HeadlessHost::~HeadlessHost() {
-    close(trace_);
-    close(sound_log_);
-}
+HeadlessHost::~HeadlessHost() = default;
 
 bool HeadlessHost::open_outputs(std::string& error) {
-    if (!options_.trace.empty() && !open_for_writing(options_.trace, trace_, error)) return false;
-    if (!options_.sound_log.empty() && !open_for_writing(options_.sound_log, sound_log_, error))
-        return false;
+    if (!options_.sound_log.empty() && !sound_log_.open(options_.sound_log, error)) return false;
     // Written as it is rendered; a FIFO gets the finished file at the end (its sizes are filled
     // in last).
     if (synth_) {
@@ -124,30 +103,8 @@ int HeadlessHost::finish(int status) {
         if (wav_.is_open() && !wav_writer_->end()) wav_failed(cannot_write(options_.wav));
         if (!wav_.commit(error)) report(error);
     }
-    if (!close(trace_)) report("cannot write '" + options_.trace + "'");
-    if (!close(sound_log_)) report("cannot write '" + options_.sound_log + "'");
+    if (!sound_log_.close(error)) report(error);
     return write_failed_ ? 3 : status;
-}
-
-bool HeadlessHost::due(const ScriptKey& k) const {
-    switch (k.when) {
-        case ScriptKey::When::frame:
-            return frames_ >= k.at;
-        case ScriptKey::When::time:
-            return now_ >= k.at * 1000;
-        case ScriptKey::When::blocking:
-            return false;
-    }
-    return false;
-}
-
-// Keys go in script order: a key waits for its moment, and every key behind it waits too.
-// A key that finds the type-ahead buffer full is lost, as with a real keyboard.
-void HeadlessHost::deliver_due() {
-    while (next_ < keys_.size() && due(keys_[next_])) {
-        pc::push_key(keys_[next_].character, keys_[next_].scan);
-        ++next_;
-    }
 }
 
 void HeadlessHost::catch_up() {
@@ -156,36 +113,26 @@ void HeadlessHost::catch_up() {
 
 void HeadlessHost::wait_until(int64_t t_us) {
     if (t_us > now_) now_ = t_us;
-    deliver_due();
+    keys_.deliver_due(frames_, now_);
 }
 
 void HeadlessHost::poll() {
     catch_up();
-    deliver_due();
+    keys_.deliver_due(frames_, now_);
 }
 
 void HeadlessHost::wait_key() {
     catch_up();
     if (pc::keys_waiting() > 0) return;
-    if (next_ >= keys_.size()) {
+    if (!keys_.give_next(frames_, now_)) {
         std::fprintf(stderr, "korvane: headless: key script ended\n");
         throw pc::ProcessExit{0};
     }
-    // Nobody else can make the moment come: the clock jumps to a timed key, a frame key is
-    // handed over at once.
-    const ScriptKey& k = keys_[next_];
-    if (k.when == ScriptKey::When::time && k.at * 1000 > now_) now_ = k.at * 1000;
-    pc::push_key(k.character, k.scan);
-    ++next_;
-    deliver_due();
 }
 
 void HeadlessHost::speaker(int64_t t_us, uint16_t hz, uint16_t divisor) {
     last_speaker_us_ = std::max(last_speaker_us_, t_us);
-    if (sound_log_) {
-        std::string line = sound_log_line(t_us, hz) + "\n";
-        std::fputs(line.c_str(), sound_log_);
-    }
+    sound_log_.write(sound_log_line(t_us, hz));
     if (synth_) {
         synth_->change(t_us, divisor);
         // Later changes are never stamped earlier, so the sound up to here is settled.
@@ -195,16 +142,12 @@ void HeadlessHost::speaker(int64_t t_us, uint16_t hz, uint16_t divisor) {
 
 void HeadlessHost::frame_end() {
     ++frames_;
-    if (trace_) {
-        std::string line = trace_line(frames_) + "\n";
-        std::fputs(line.c_str(), trace_);
-    }
     for (const auto& shot : options_.shots) {
         std::string error;
         if (shot.first == frames_ && !write_screen_dump(shot.second, error)) report(error);
     }
     catch_up();
-    deliver_due();
+    keys_.deliver_due(frames_, now_);
     if (options_.max_frames >= 0 && frames_ >= options_.max_frames) throw pc::ProcessExit{0};
 }
 

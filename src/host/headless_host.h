@@ -1,17 +1,18 @@
 // The headless host: a virtual clock that only the machine's clock and its waits move, keys
-// from the key script, and the files of a run (trace, sound log, WAV, screen shots and end dumps).
-// Never sleeps, so the same command gives the same files. Made by main for --headless (and when no
-// window can be opened); used by the end-to-end tests through the executable.
+// from the key script, and the files of a run (sound log, WAV, screen shots and end dumps;
+// --trace is the tracing host's). Never sleeps, so the same command gives the same files. Made
+// by main for --headless (and when no window can be opened); used by the end-to-end tests
+// through the executable.
 #pragma once
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "host/key_script.h"
+#include "host/line_file.h"
 #include "host/options.h"
 #include "host/output_file.h"
+#include "host/scripted_keys.h"
 #include "platform/host.h"
 
 namespace host {
@@ -21,14 +22,13 @@ class WavWriter;
 
 class HeadlessHost final : public pc::Host {
   public:
-    // The key script must have passed the command line's check (throws KeyScriptError if not).
     explicit HeadlessHost(const Options& options);
     ~HeadlessHost() override;
     HeadlessHost(const HeadlessHost&) = delete;
     HeadlessHost& operator=(const HeadlessHost&) = delete;
 
-    // Before the game runs: opens --trace, --sound-log and --wav and makes sure every dump path can
-    // be written. False with a message naming the path that cannot.
+    // Before the game runs: opens --sound-log and --wav and makes sure every dump path can be
+    // written. False with a message naming the path that cannot.
     bool open_outputs(std::string& error);
 
     // After the game: writes the end dumps and the WAV and closes the files. Returns status, or
@@ -43,25 +43,21 @@ class HeadlessHost final : public pc::Host {
     void frame_end() override;
 
     int64_t frames() const { return frames_; }
-    size_t keys_left() const { return keys_.size() - next_; }
+    size_t keys_left() const { return keys_.left(); }
 
   private:
     // The virtual clock follows the machine's: its drawing time passes between the waits too.
     void catch_up();
-    bool due(const ScriptKey& k) const;
-    void deliver_due();
     void report(const std::string& error);
     void wav_failed(const std::string& error);
     void render_wav(int64_t t_us);
 
     Options options_;
-    std::vector<ScriptKey> keys_;
-    size_t next_ = 0;
+    ScriptedKeys keys_;
     int64_t now_ = 0;
     int64_t frames_ = 0;
     int64_t last_speaker_us_ = 0;
-    std::FILE* trace_ = nullptr;
-    std::FILE* sound_log_ = nullptr;
+    LineFile sound_log_;
     OutputFile wav_;
     std::unique_ptr<SpeakerSynth> synth_;
     std::unique_ptr<WavWriter> wav_writer_;

@@ -9,6 +9,7 @@
 #include "flow/startup.h"
 #include "host/command_line.h"
 #include "host/headless_host.h"
+#include "host/line_file.h"
 #include "host/options.h"
 #include "host/recording.h"
 #include "host/terminal_keys.h"
@@ -39,15 +40,35 @@ int run_game(pc::Host& host) {
     return status;
 }
 
+// Runs the game behind host, recorded or replayed as asked, and through the tracing host when
+// trace is open (--trace, opened before the game by the caller). Every host runs the game
+// through this.
+int run_on(const host::Options& options, const host::Recording* replay, int32_t seed,
+           pc::Host& host, host::LineFile& trace) {
+    if (!trace.is_open()) return host::run_recorded(options, replay, seed, host, run_game);
+    host::TracingHost traced(host, [&trace](const std::string& line) { trace.write(line); });
+    int status = host::run_recorded(options, replay, seed, traced, run_game);
+    std::string error;
+    if (!trace.close(error)) {
+        std::fprintf(stderr, "korvane: %s\n", error.c_str());
+        status = 3;
+    }
+    return status;
+}
+
+bool open_trace(const host::Options& options, host::LineFile& trace, std::string& error) {
+    return options.trace.empty() || trace.open(options.trace, error);
+}
+
 int run_headless(const host::Options& options, const host::Recording* replay, int32_t seed) {
     host::HeadlessHost headless(options);
+    host::LineFile trace;
     std::string error;
-    if (!headless.open_outputs(error)) {
+    if (!headless.open_outputs(error) || !open_trace(options, trace, error)) {
         std::fprintf(stderr, "korvane: %s\n", error.c_str());
         return 3;
     }
-    int status = host::run_recorded(options, replay, seed, headless, run_game);
-    return headless.finish(status);
+    return headless.finish(run_on(options, replay, seed, headless, trace));
 }
 
 // The window host, when this build has one, plugs in here: it runs the game through
@@ -60,23 +81,12 @@ int run_window(const host::Options& options, const host::Recording* replay, int3
         std::fprintf(stderr, "korvane: %s; running headless\n", error.c_str());
         return -1;
     }
-    std::FILE* trace = nullptr;
-    if (!options.trace.empty() && !(trace = std::fopen(options.trace.c_str(), "wb"))) {
-        std::fprintf(stderr, "korvane: cannot write '%s'\n", options.trace.c_str());
+    host::LineFile trace;
+    if (!open_trace(options, trace, error)) {
+        std::fprintf(stderr, "korvane: %s\n", error.c_str());
         return 3;
     }
-    int status;
-    if (trace) {
-        host::TracingHost traced(*window, trace);
-        status = host::run_recorded(options, replay, seed, traced, run_game);
-        bool written = !std::ferror(trace);
-        if (std::fclose(trace) != 0 || !written) {
-            std::fprintf(stderr, "korvane: cannot write '%s'\n", options.trace.c_str());
-            status = 3;
-        }
-    } else {
-        status = host::run_recorded(options, replay, seed, *window, run_game);
-    }
+    int status = run_on(options, replay, seed, *window, trace);
     window.reset();
     host::type_into_terminal(host::leftover_keys_text());
     return status;

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/key_script.h"
 #include "platform/machine.h"
 
 namespace host {
@@ -35,7 +36,7 @@ struct Options {
 
     // Headless host
     bool headless = false;
-    std::string keys;  // the key script (from --keys or --keys-file)
+    std::vector<ScriptKey> script;  // the key script (from --keys or --keys-file), parsed
     int64_t max_frames = -1;
     std::string dump_screen;
     std::vector<std::pair<int64_t, std::string>> shots;  // frame, file

@@ -1,15 +1,8 @@
 #include "host/screen_frame.h"
 
-#include <png.h>
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 
-#include "host/output_file.h"
 #include "platform/font8x8.h"
-#include "platform/message_text.h"
 
 namespace host {
 
@@ -110,39 +103,6 @@ std::vector<uint32_t> scale_nearest(const Frame& frame, int width, int height) {
         }
     }
     return out;
-}
-
-bool write_frame_png(const Frame& frame, int width, int height, const std::string& path,
-                     std::string& error) {
-    std::vector<uint8_t> rgb = rgb_bytes(scale_nearest(frame, width, height));
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = PNG_FORMAT_RGB;
-    // Made in memory, then written as any other output: a failed write leaves the file alone.
-    png_alloc_size_t size = 0;
-    bool ok = png_image_write_get_memory_size(image, size, 0, rgb.data(), 0, nullptr);
-    std::vector<uint8_t> png(ok ? size : 0);
-    ok = ok && png_image_write_to_memory(&image, png.data(), &size, 0, rgb.data(), 0, nullptr);
-    if (!ok) {
-        error = "cannot write '" + pc::message_text(path, 120) + "': " + image.message;
-        png_image_free(&image);
-        return false;
-    }
-    return write_output(path, png.data(), size, error);
-}
-
-std::string next_screenshot_name(const std::string& dir) {
-    for (int n = 1; n <= 9999; ++n) {
-        char name[32];
-        std::snprintf(name, sizeof name, "korvane-%04d.png", n);
-        std::string path = dir == "." ? std::string(name) : dir + "/" + name;
-        struct stat st;
-        if (stat(path.c_str(), &st) != 0 && errno == ENOENT) return path;
-    }
-    return {};
 }
 
 }  // namespace host

@@ -1,13 +1,13 @@
 #include "host/sdl_window_host.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "host/sdl_audio.h"
 #include "host/sdl_keymap.h"
+#include "host/sdl_present.h"
 #include "host/window_host.h"
 #include "platform/machine.h"
 #include "platform/services.h"
@@ -73,8 +73,8 @@ bool SdlWindowHost::create(std::string& error) {
             scale = std::max(1, std::min(usable.w * 9 / 10 / lw, usable.h * 9 / 10 / lh));
     }
     scale = std::clamp(scale, 1, 16);
-    Uint32 flags = SDL_WINDOW_RESIZABLE;
-    if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // Full screen from the start goes the same way as Alt+Enter, before the window is seen.
+    Uint32 flags = SDL_WINDOW_RESIZABLE | (options_.fullscreen ? SDL_WINDOW_HIDDEN : 0);
     int width = lw * scale, height = lh * scale;
     settled_size(width, height);
     window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
@@ -84,14 +84,12 @@ bool SdlWindowHost::create(std::string& error) {
         return false;
     }
     SDL_SetWindowMinimumSize(window_, pc::kScreenW, 200);
-    // No vsync: a present must never hold up the game's delays; presents are paced here.
-    renderer_ =
-        SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer_) {
-        error = std::string("cannot draw in the window: ") + SDL_GetError();
-        return false;
+    if (options_.fullscreen) {
+        full_screen_.toggle(window_);
+        SDL_ShowWindow(window_);
     }
+    presenter_ = SdlPresenter::open(window_, options_.no_aspect, options_.integer_scale, error);
+    if (!presenter_) return false;
     SDL_DisplayMode mode;
     int display = SDL_GetWindowDisplayIndex(window_);
     if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate > 0)
@@ -112,9 +110,7 @@ SdlWindowHost::~SdlWindowHost() {
     if (window_) save_settings();
     audio_.reset();
     for (SDL_GameController* c : controllers_) SDL_GameControllerClose(c);
-    if (scaled_tex_) SDL_DestroyTexture(scaled_tex_);
-    if (frame_tex_) SDL_DestroyTexture(frame_tex_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
+    presenter_.reset();
     if (window_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -320,11 +316,11 @@ void SdlWindowHost::set_paused(bool focus, bool key) {
 }
 
 bool SdlWindowHost::fullscreen() const {
-    return SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP);
+    return full_screen_.on(window_);
 }
 
 void SdlWindowHost::toggle_fullscreen() {
-    SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    full_screen_.toggle(window_);
     must_present_ = true;
 }
 
@@ -344,83 +340,18 @@ void SdlWindowHost::screenshot() {
 }
 
 SDL_Rect SdlWindowHost::screen_rect() const {
-    int ww = 0, wh = 0;
-    SDL_GetRendererOutputSize(renderer_, &ww, &wh);
-    int lw = pc::kScreenW, lh = options_.no_aspect ? 200 : 240;
-    int w, h;
-    if (options_.integer_scale && ww >= lw && wh >= lh) {
-        int n = std::min(ww / lw, wh / lh);
-        w = lw * n;
-        h = lh * n;
-    } else {
-        double s = std::min(static_cast<double>(ww) / lw, static_cast<double>(wh) / lh);
-        w = std::max(1, static_cast<int>(std::lround(lw * s)));
-        h = std::max(1, static_cast<int>(std::lround(lh * s)));
-    }
-    return SDL_Rect{(ww - w) / 2, (wh - h) / 2, w, h};
-}
-
-bool SdlWindowHost::ensure_textures(int width, int height) {
-    if (!frame_tex_ || tex_w_ != width || tex_h_ != height) {
-        if (frame_tex_) SDL_DestroyTexture(frame_tex_);
-        frame_tex_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888,
-                                       SDL_TEXTUREACCESS_STREAMING, width, height);
-        if (!frame_tex_) return false;
-        SDL_SetTextureScaleMode(frame_tex_, SDL_ScaleModeNearest);
-        tex_w_ = width;
-        tex_h_ = height;
-    }
-    // Sharp scaling: whole pixels first (nearest), then a smooth last step to the window.
-    SDL_Rect r = screen_rect();
-    SDL_RendererInfo info{};
-    SDL_GetRendererInfo(renderer_, &info);
-    int max_w = info.max_texture_width > 0 ? info.max_texture_width : 4096;
-    int max_h = info.max_texture_height > 0 ? info.max_texture_height : 4096;
-    int kx = std::clamp((r.w + width - 1) / width, 1, std::max(1, max_w / width));
-    int ky = std::clamp((r.h + height - 1) / height, 1, std::max(1, max_h / height));
-    int sw = width * kx, sh = height * ky;
-    bool whole = r.w == width * kx && r.h == height * ky;  // no smoothing step needed
-    // Without a graphics card the smoothing step costs milliseconds a frame: nearest only.
-    bool software = info.flags & SDL_RENDERER_SOFTWARE;
-    if (whole || software || !SDL_RenderTargetSupported(renderer_)) {
-        if (scaled_tex_) SDL_DestroyTexture(scaled_tex_);
-        scaled_tex_ = nullptr;
-        scaled_w_ = scaled_h_ = 0;
-        return true;
-    }
-    if (!scaled_tex_ || scaled_w_ != sw || scaled_h_ != sh) {
-        if (scaled_tex_) SDL_DestroyTexture(scaled_tex_);
-        scaled_tex_ =
-            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, sw, sh);
-        if (scaled_tex_) SDL_SetTextureScaleMode(scaled_tex_, SDL_ScaleModeLinear);
-        scaled_w_ = scaled_tex_ ? sw : 0;
-        scaled_h_ = scaled_tex_ ? sh : 0;
-    }
-    return true;
+    return presenter_->screen_rect();
 }
 
 void SdlWindowHost::draw() {
-    const Frame& f = frames_.make();
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    if (!ensure_textures(f.width, f.height)) {
-        SDL_RenderClear(renderer_);
-        return;
-    }
-    SDL_UpdateTexture(frame_tex_, nullptr, f.xrgb.data(), f.width * 4);
-    SDL_Rect r = screen_rect();
-    if (scaled_tex_) {
-        SDL_SetRenderTarget(renderer_, scaled_tex_);
-        SDL_RenderCopy(renderer_, frame_tex_, nullptr, nullptr);
-        SDL_SetRenderTarget(renderer_, nullptr);
-    }
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, scaled_tex_ ? scaled_tex_ : frame_tex_, nullptr, &r);
+    bool fresh = frames_.changed();
+    presenter_->draw(fresh ? frames_.make() : frames_.frame(), fresh);
 }
 
 void SdlWindowHost::present() {
     int64_t began = clock_->now_us();
     draw();
-    SDL_RenderPresent(renderer_);
+    presenter_->show();
     int64_t end = clock_->now_us();
     int64_t cost = end - began;
     // Up at once, down slowly: a wait must not start a present that will not fit.
@@ -448,10 +379,7 @@ void SdlWindowHost::present_if_due(int64_t time_left_us) {
 
 bool SdlWindowHost::read_window(std::vector<uint32_t>& pixels, int& width, int& height) {
     draw();  // what a present shows; the buffer after a present is not defined
-    SDL_GetRendererOutputSize(renderer_, &width, &height);
-    pixels.assign(static_cast<size_t>(width) * height, 0);
-    return SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(),
-                                width * 4) == 0;
+    return presenter_->read_pixels(pixels, width, height);
 }
 
 }  // namespace host

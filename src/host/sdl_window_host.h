@@ -13,12 +13,14 @@
 #include "host/options.h"
 #include "host/pacer.h"
 #include "host/screen_frame.h"
+#include "host/sdl_full_screen.h"
 #include "host/typematic.h"
 #include "platform/host.h"
 
 namespace host {
 
 class SdlAudio;
+class SdlPresenter;
 
 class SdlWindowHost final : public pc::Host {
   public:
@@ -53,6 +55,7 @@ class SdlWindowHost final : public pc::Host {
     int volume() const { return volume_; }
     bool muted() const { return muted_; }
     bool showing_keys() const { return show_keys_; }
+    const SdlPresenter& presenter() const { return *presenter_; }
     SDL_Window* window() const { return window_; }
 
   private:
@@ -78,16 +81,13 @@ class SdlWindowHost final : public pc::Host {
     // Presents when the picture changed and a display refresh has passed; time_left_us is what
     // is left of the current wait (-1: no deadline).
     void present_if_due(int64_t time_left_us);
-    bool ensure_textures(int width, int height);
     void draw();
 
     Options options_;
     std::unique_ptr<HostClock> clock_;
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* frame_tex_ = nullptr;
-    SDL_Texture* scaled_tex_ = nullptr;
-    int tex_w_ = 0, tex_h_ = 0, scaled_w_ = 0, scaled_h_ = 0;
+    std::unique_ptr<SdlPresenter> presenter_;
+    SdlFullScreen full_screen_;
     std::unique_ptr<SdlAudio> audio_;
     std::vector<SDL_GameController*> controllers_;
     FrameSource frames_;

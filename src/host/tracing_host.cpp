@@ -1,14 +1,11 @@
 #include "host/tracing_host.h"
 
-#include <string>
-
-#include "host/trace.h"
+#include "state/trace_line.h"
 
 namespace host {
 
 void TracingHost::frame_end() {
-    std::string line = trace_line(++frames_) + "\n";
-    std::fputs(line.c_str(), out_);
+    sink_(game::trace_line(++frames_));
     inner_.frame_end();
 }
 

@@ -1,7 +1,10 @@
-// --trace for hosts that do not write it themselves (the window host): forwards every call to
-// the host inside and writes the game's trace line at the end of each frame.
+// --trace, for every host: forwards every call to the host inside and hands the game's trace
+// line to a sink at the end of each frame, before the host inside sees the frame end (which may
+// end the run).
 #pragma once
-#include <cstdio>
+#include <cstdint>
+#include <functional>
+#include <string>
 
 #include "host/forwarding_host.h"
 
@@ -9,13 +12,15 @@ namespace host {
 
 class TracingHost final : public ForwardingHost {
   public:
-    // out stays the caller's to close.
-    TracingHost(pc::Host& inner, std::FILE* out) : ForwardingHost(inner), out_(out) {}
+    // sink gets each line without its line end.
+    using Sink = std::function<void(const std::string& line)>;
+
+    TracingHost(pc::Host& inner, Sink sink) : ForwardingHost(inner), sink_(std::move(sink)) {}
 
     void frame_end() override;
 
   private:
-    std::FILE* out_;
+    Sink sink_;
     int64_t frames_ = 0;
 };
 

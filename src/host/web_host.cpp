@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "host/dom_keymap.h"
-#include "host/trace.h"
 #include "platform/font8x8.h"
 #include "platform/machine.h"
 #include "platform/services.h"
@@ -14,13 +13,17 @@
 
 // The page's side (web/korvane-page.js) answers these.
 EM_JS(double, korvane_js_now_ms, (), { return performance.now(); });
-EM_JS(void, korvane_js_present, (const uint8_t* rgba, int w, int h),
+EM_JS(void, korvane_js_present, (const uint32_t* rgba, int w, int h),
       { Korvane.present(HEAPU8.subarray(rgba, rgba + w * h * 4), w, h); });
+EM_JS(int, korvane_js_paused, (), { return Korvane.paused() ? 1 : 0; });
+EM_JS(double, korvane_js_paused_ms, (), { return Korvane.pausedMs(); });
+// flags: 1 down, 2 shift, 4 ctrl, 8 every key let go (the page lost the focus).
 EM_JS(int, korvane_js_take_key, (char* code, int size, int* flags), {
     const e = Korvane.takeKey();
     if (!e) return 0;
     stringToUTF8(e.code, code, size);
-    HEAP32[flags >> 2] = (e.down ? 1 : 0) | (e.shift ? 2 : 0) | (e.ctrl ? 4 : 0);
+    HEAP32[flags >> 2] =
+        (e.down ? 1 : 0) | (e.shift ? 2 : 0) | (e.ctrl ? 4 : 0) | (e.releaseAll ? 8 : 0);
     return 1;
 });
 EM_JS(void, korvane_js_audio, (const int16_t* samples, int count),
@@ -28,14 +31,13 @@ EM_JS(void, korvane_js_audio, (const int16_t* samples, int count),
 EM_JS(int, korvane_js_audio_wanted, (), { return Korvane.audioWanted(); });
 EM_JS(void, korvane_js_frame, (double frame, double game_ms), { Korvane.frame(frame, game_ms); });
 EM_ASYNC_JS(void, korvane_js_yield, (), { await Korvane.yieldToBrowser(); });
-EM_JS(void, korvane_js_trace, (const char* line), { Korvane.trace(UTF8ToString(line)); });
 
 namespace host {
 namespace {
 
-constexpr int64_t kPresentEveryUs = 16000;  // at most once per display refresh
-constexpr int64_t kYieldEveryUs = 8000;     // the page stays responsive
-constexpr int64_t kSpinUs = 3000;           // sleeps shorter than this are spun
+constexpr int64_t kYieldEveryUs = 8000;  // the page stays responsive
+constexpr int64_t kSpinUs = 3000;        // sleeps shorter than this are spun
+constexpr int kPausedSleepMs = 50;       // how often a paused game looks up
 
 }  // namespace
 
@@ -51,8 +53,10 @@ int64_t WebHost::real_us() const {
     return static_cast<int64_t>(korvane_js_now_ms() * 1000.0);
 }
 
+// The game's clock stops while the page is hidden or unfocused, as the window's does.
 int64_t WebHost::now_us() {
-    return scripted_ ? virtual_us_ : real_us();
+    if (scripted_) return virtual_us_;
+    return real_us() - static_cast<int64_t>(korvane_js_paused_ms() * 1000.0);
 }
 
 void WebHost::pump() {
@@ -60,6 +64,10 @@ void WebHost::pump() {
     int flags = 0;
     while (korvane_js_take_key(code, sizeof code, &flags)) {
         if (scripted_) continue;  // a scripted run plays its script alone
+        if (flags & 8) {
+            typematic_.release_all();  // keys let go while away send no key-up to us
+            continue;
+        }
         bool down = flags & 1;
         auto stroke = dom_key(code, flags & 2, flags & 4);
         if (!stroke) continue;
@@ -75,52 +83,15 @@ void WebHost::pump() {
         for (Keystroke k : typematic_.due(pc::clock_us())) pc::push_key(k.character, k.scan);
 }
 
-void WebHost::deliver_script() {
-    while (next_ < script_.size()) {
-        const ScriptKey& k = script_[next_];
-        bool due = (k.when == ScriptKey::When::frame && frames_ >= k.at) ||
-                   (k.when == ScriptKey::When::time && virtual_us_ >= k.at * 1000);
-        if (!due) break;
-        pc::push_key(k.character, k.scan);
-        ++next_;
+void WebHost::present() {
+    if (!screen_.changed()) return;
+    const Frame& f = screen_.make();
+    rgba_.resize(f.xrgb.size());
+    for (size_t i = 0; i < f.xrgb.size(); ++i) {
+        uint32_t p = f.xrgb[i];
+        rgba_[i] = 0xFF000000u | (p & 0xFF) << 16 | (p & 0xFF00) | (p >> 16 & 0xFF);
     }
-}
-
-void WebHost::present_now() {
-    const pc::Machine& m = pc::machine();
-    int w = m.graphics ? pc::kScreenW : pc::kTextCols * 8;
-    int h = m.graphics ? pc::kScreenH : pc::kTextRows * 8;
-    rgba_.resize(static_cast<size_t>(w) * h * 4);
-    auto put = [this, w](int x, int y, uint32_t rgb) {
-        uint8_t* p = &rgba_[(static_cast<size_t>(y) * w + x) * 4];
-        p[0] = static_cast<uint8_t>(rgb >> 16);
-        p[1] = static_cast<uint8_t>(rgb >> 8);
-        p[2] = static_cast<uint8_t>(rgb);
-        p[3] = 255;
-    };
-    if (m.graphics) {
-        uint32_t palette[4];
-        for (int i = 0; i < 4; ++i) palette[i] = pc::palette_rgb(i);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) put(x, y, palette[pc::read_pixel(x, y)]);
-    } else {
-        for (int row = 0; row < pc::kTextRows; ++row)
-            for (int col = 0; col < pc::kTextCols; ++col) {
-                uint16_t cell = m.text[row * pc::kTextCols + col];
-                const uint8_t* glyph = pc::font_glyph(static_cast<uint8_t>(cell & 0xFF));
-                uint32_t fg = pc::text_rgb((cell >> 8) & 0x0F);
-                uint32_t bg = pc::text_rgb((cell >> 12) & 0x07);
-                for (int y = 0; y < 8; ++y)
-                    for (int x = 0; x < 8; ++x)
-                        put(col * 8 + x, row * 8 + y, (glyph[y] & (0x80 >> x)) ? fg : bg);
-            }
-    }
-    korvane_js_present(rgba_.data(), w, h);
-    last_present_us_ = real_us();
-}
-
-void WebHost::present_if_due() {
-    if (real_us() - last_present_us_ >= kPresentEveryUs) present_now();
+    korvane_js_present(rgba_.data(), f.width, f.height);
 }
 
 void WebHost::feed_audio() {
@@ -143,7 +114,7 @@ void WebHost::feed_audio() {
 void WebHost::yield_if_due() {
     int64_t now = real_us();
     if (now - last_yield_us_ < kYieldEveryUs) return;
-    present_if_due();
+    present();
     korvane_js_yield();
     last_yield_us_ = real_us();
 }
@@ -151,17 +122,19 @@ void WebHost::yield_if_due() {
 void WebHost::wait_until(int64_t t_us) {
     if (scripted_) {
         virtual_us_ = std::max(virtual_us_, t_us);
-        deliver_script();
+        script_.deliver_due(frames_, virtual_us_);
         yield_if_due();
         return;
     }
     feed_audio();
+    present();  // what was drawn before the wait is seen during it
     for (;;) {
         pump();
-        present_if_due();
-        int64_t left = t_us - real_us();
+        int64_t left = t_us - now_us();
         if (left <= 0) break;
-        if (left > kSpinUs) {
+        if (korvane_js_paused()) {
+            emscripten_sleep(kPausedSleepMs);
+        } else if (left > kSpinUs) {
             emscripten_sleep(static_cast<unsigned>((left - kSpinUs / 2) / 1000));
             last_yield_us_ = real_us();
         } else {
@@ -170,9 +143,14 @@ void WebHost::wait_until(int64_t t_us) {
     }
 }
 
+void WebHost::catch_up() {
+    virtual_us_ = std::max(virtual_us_, pc::clock_us());
+}
+
 void WebHost::poll() {
     if (scripted_) {
-        deliver_script();
+        catch_up();
+        script_.deliver_due(frames_, virtual_us_);
         yield_if_due();
         return;
     }
@@ -181,23 +159,19 @@ void WebHost::poll() {
 }
 
 void WebHost::wait_key() {
-    present_now();
+    present();
     if (scripted_) {
-        deliver_script();
+        catch_up();
+        script_.deliver_due(frames_, virtual_us_);
         if (pc::keys_waiting() > 0) return;
-        if (next_ >= script_.size()) throw pc::ProcessExit{0};
-        const ScriptKey& k = script_[next_];
-        if (k.when == ScriptKey::When::time && k.at * 1000 > virtual_us_) virtual_us_ = k.at * 1000;
-        pc::push_key(k.character, k.scan);
-        ++next_;
-        deliver_script();
+        if (!script_.give_next(frames_, virtual_us_)) throw pc::ProcessExit{0};
         return;
     }
     feed_audio();
     while (pc::keys_waiting() == 0) {
         emscripten_sleep(10);
         pump();
-        present_if_due();
+        present();
     }
 }
 
@@ -209,11 +183,11 @@ void WebHost::frame_end() {
     ++frames_;
     korvane_js_frame(static_cast<double>(frames_), static_cast<double>(pc::clock_us()) / 1000.0);
     if (scripted_) {
-        korvane_js_trace(trace_line(frames_).c_str());
-        deliver_script();
+        catch_up();
+        script_.deliver_due(frames_, virtual_us_);
     }
     if (max_frames_ >= 0 && frames_ >= max_frames_) {
-        present_now();
+        present();
         throw pc::ProcessExit{0};
     }
 }

@@ -1,7 +1,9 @@
 // The web host: the game in a browser page. The canvas shows the screen, browser keys land in
 // the BIOS buffer, the speaker plays through Web Audio, and every wait of the game yields to
 // the browser (Asyncify), so the game keeps its loops as they are. A scripted run (URL keys)
-// uses a virtual clock like the headless host, so it matches a native run byte for byte.
+// uses a virtual clock like the headless host, so it matches a native run byte for byte. A
+// picture is handed over as soon as the game waits after drawing it; while the page is hidden
+// or unfocused the game's clock stands still.
 // Built only by Emscripten; made by web_main.cpp.
 #pragma once
 #include <cstdint>
@@ -9,6 +11,8 @@
 #include <vector>
 
 #include "host/key_script.h"
+#include "host/screen_frame.h"
+#include "host/scripted_keys.h"
 #include "host/speaker_synth.h"
 #include "host/typematic.h"
 #include "platform/host.h"
@@ -27,30 +31,29 @@ class WebHost final : public pc::Host {
     void speaker(int64_t t_us, uint16_t hz, uint16_t divisor) override;
     void frame_end() override;
 
-    // Shows the screen now, whatever the time since the last picture.
-    void present_now();
+    // Hands a changed picture to the page, which shows it at its next repaint.
+    void present();
 
   private:
     int64_t real_us() const;
     void pump();
-    void deliver_script();
-    void present_if_due();
+    // A scripted run's virtual clock follows the machine's, as the headless host's does.
+    void catch_up();
     void feed_audio();
     void yield_if_due();
 
-    std::vector<ScriptKey> script_;
-    size_t next_ = 0;
+    ScriptedKeys script_;
     bool scripted_;
     int64_t max_frames_;
     int64_t frames_ = 0;
     int64_t virtual_us_ = 0;
-    int64_t last_present_us_ = -1000000;
     int64_t last_yield_us_ = 0;
     int64_t audio_rendered_us_ = 0;
     Typematic typematic_;
     SpeakerSynth synth_;
     std::vector<int16_t> samples_;
-    std::vector<uint8_t> rgba_;
+    FrameSource screen_;
+    std::vector<uint32_t> rgba_;  // the picture in the byte order of a canvas' ImageData
 };
 
 }  // namespace host

@@ -1,16 +1,20 @@
-// The page's program: reads the URL's seed, keys and maxframes, runs the game on the web host,
-// and when the game ends tells the page, which offers to start again.
+// The page's program: reads the URL's seed, machine, keys and maxframes, runs the game on the web
+// host, and when the game ends tells the page, which offers to start again.
 #include <emscripten.h>
 
+#include <cctype>
 #include <cstdio>
 #include <ctime>
 #include <string>
 
 #include "flow/startup.h"
 #include "host/key_script.h"
+#include "host/tracing_host.h"
 #include "host/web_host.h"
 #include "platform/machine.h"
+#include "platform/message_text.h"
 #include "platform/services.h"
+#include "platform/timing.h"
 #include "state/game_state.h"
 
 EM_JS(int, korvane_js_param, (const char* name, char* out, int size), {
@@ -19,6 +23,8 @@ EM_JS(int, korvane_js_param, (const char* name, char* out, int size), {
     stringToUTF8(v, out, size);
     return 1;
 });
+EM_JS(void, korvane_js_trace, (const char* line, int keep),
+      { Korvane.trace(UTF8ToString(line), keep); });
 EM_JS(void, korvane_js_started, (const uint8_t* vram), { Korvane.started(vram); });
 EM_JS(void, korvane_js_ended, (int status, const char* message),
       { Korvane.ended(status, UTF8ToString(message)); });
@@ -57,13 +63,26 @@ int main() {
         problem = std::string("key script: ") + e.what();
         scripted = false;
     }
+    pc::MachineKind machine = pc::MachineKind::pc;
+    std::string machine_name = param("machine");
+    for (char& c : machine_name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (!machine_name.empty() && !pc::machine_kind_from_name(machine_name, machine)) {
+        problem = "machine: unknown machine '" + pc::message_text(machine_name) +
+                  "' (pc, turbo, at, instant)";
+        scripted = false;
+    }
     for (;;) {
-        pc::reset_machine(pc::Adapter::vga);
+        pc::reset_machine(pc::Adapter::vga, machine);
         game::reset_game_state();
         pc::set_seed_override(seed >= 0 ? static_cast<int32_t>(seed)
                                         : static_cast<int32_t>(std::time(nullptr) & 0xFFFF));
         host::WebHost web(script, scripted && problem.empty(), scripted ? max_frames : -1);
-        pc::set_host(&web);
+        // Every frame's trace line goes to the page, which reads the ship's losses from it; a
+        // scripted run's are kept, for the browser test to compare with a native run's.
+        bool keep = scripted && problem.empty();
+        host::TracingHost traced(
+            web, [keep](const std::string& line) { korvane_js_trace(line.c_str(), keep); });
+        pc::set_host(&traced);
         korvane_js_started(pc::machine().vram);
         int status = 0;
         if (problem.empty()) {
@@ -73,7 +92,7 @@ int main() {
                 status = e.status;
             }
         }
-        web.present_now();
+        web.present();
         pc::set_host(nullptr);
         // The start command left for a command interpreter has no meaning on a page.
         korvane_js_ended(status, problem.c_str());

@@ -98,7 +98,8 @@ struct Machine {
     GraphicsState gfx;
     Adapter adapter = Adapter::vga;
 
-    // Memory: bytes the allocator may still hand out (a small DOS heap is plenty for 179)
+    // Memory: bytes the allocator may still hand out (a small DOS heap is plenty for the game's one
+    // block)
     int32_t heap_free = 64 * 1024;
 };
 

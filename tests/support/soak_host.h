@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "host/trace.h"
 #include "platform/host.h"
 #include "platform/machine.h"
 #include "platform/services.h"
 #include "state/game_state.h"
+#include "state/trace_line.h"
 
 namespace soak {
 
@@ -100,7 +100,7 @@ class SoakHost : public pc::Host {
     void frame_end() override {
         idle_waits_ = 0;
         ++frames;
-        traces.push_back(host::trace_line(frames));
+        traces.push_back(game::trace_line(frames));
         digests.push_back(digest(traces.back()));
         if (on_frame) on_frame();
         if (frames >= max_frames) throw RunOver{};
@@ -119,7 +119,7 @@ class SoakHost : public pc::Host {
         h = mix(h, m.bios, sizeof m.bios);
         h = mix(h, m.text, sizeof m.text);
         const game::GameState& s = game::g;
-        if (s.depot_under) h = mix(h, s.depot_under, 179);
+        if (s.depot_under) h = mix(h, s.depot_under, game::kDepotUnderSize);
         // What the trace line leaves out.
         int16_t more[] = {s.fire_threshold, s.cave_gap,   s.cave_shift,    s.bonus_given,
                           s.frame_delay,    s.ship_old_x, s.ship_old_y,    s.laser_end_x,

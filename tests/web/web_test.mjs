@@ -106,9 +106,10 @@ try {
   });
   check(Math.abs(css[0] / css[1] - 4 / 3) < 0.01, `the canvas keeps 4:3, got ${css}`);
 
-  // Play at speed 5 and measure the frames' pacing: how much longer each frame took than the
-  // game's own delays in it (1 + 40 ms, more in frames with sound effects).
-  await page.keyboard.press('5');
+  // Play at speed 9 on the page's default machine, the PC, and measure the frames' pacing: how
+  // much longer each frame took than its game time (the drawing time charged and 1 ms of delay,
+  // some 44 ms, more in frames with sound effects).
+  await page.keyboard.press('9');
   await page.waitForTimeout(400);
   await page.keyboard.press('x');
   // A game without steering ends within a few hundred frames: answer the play-again and
@@ -116,7 +117,7 @@ try {
   const deadline = Date.now() + 90000;
   while (Date.now() < deadline && (await page.evaluate(() => window.korvane.frameTimes.length)) < 520) {
     await page.waitForTimeout(1500);
-    for (const k of ['y', '5', 'x']) { await page.keyboard.press(k); await page.waitForTimeout(350); }
+    for (const k of ['y', '9', 'x']) { await page.keyboard.press(k); await page.waitForTimeout(350); }
   }
   const times = await page.evaluate(() => window.korvane.frameTimes.slice(10, 511));
   check(times.length === 501, `500 frames of play measured, got ${times.length - 1}`);
@@ -127,22 +128,28 @@ try {
   late.sort((a, b) => a - b);
   const mean = late.reduce((a, b) => a + b, 0) / late.length;
   const p99 = late[Math.floor(late.length * 0.99)];
+  // From a picture handed over by the game to it shown at a repaint, over the same frames.
+  const shownLate = (await page.evaluate(() => window.korvane.pictureTimes))
+    .filter(([drawn]) => drawn >= times[0][0] && drawn < times[times.length - 1][0])
+    .map(([drawn, shown]) => shown - drawn).sort((a, b) => a - b);
+  check(shownLate.length >= 500, `a picture shown for every frame, got ${shownLate.length}`);
+  const percentile = (q) => shownLate[Math.min(shownLate.length - 1, Math.floor(shownLate.length * q))];
   check(errors.length === 0, 'no page errors: ' + errors.join('; '));
   await page.close();
 
-  // A scripted run against the native headless run.
+  // A scripted run on the PC's pace against the native headless run.
   const script = 'x 7 x @f3 up @f9 space @f15 down @f40 space @f90 up';
   const seed = 321;
   const frames = 200;
   const scripted = await browser.newPage();
-  await scripted.goto(`${base}?seed=${seed}&maxframes=${frames}&keys=${encodeURIComponent(script)}`);
+  await scripted.goto(`${base}?seed=${seed}&machine=pc&maxframes=${frames}&keys=${encodeURIComponent(script)}`);
   await scripted.waitForFunction(() => window.korvane && window.korvane.state === 'ended', null, { timeout: 120000 });
   const status = await scripted.evaluate(() => [window.korvane.frame, window.korvane.status]);
   const webVram = Buffer.from(await scripted.evaluate(() => Array.from(window.korvane.vram())));
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'korvane-web-'));
   fs.copyFileSync(path.join(webDir, 'korvane.ttl'), path.join(dir, 'korvane.ttl'));
   fs.copyFileSync(path.join(webDir, 'korvane.win'), path.join(dir, 'korvane.win'));
-  execFileSync(exe, ['--headless', '--seed', String(seed), '--keys', script, '--max-frames', String(frames),
+  execFileSync(exe, ['--headless', '--seed', String(seed), '--machine', 'pc', '--keys', script, '--max-frames', String(frames),
                      '--dump-screen', 'native.bin', '--trace', 'native.jsonl'], { cwd: dir, stdio: 'pipe' });
   const nativeVram = fs.readFileSync(path.join(dir, 'native.bin'));
   const nativeTrace = fs.readFileSync(path.join(dir, 'native.jsonl'), 'utf8').split('\n').filter((l) => l);
@@ -154,9 +161,18 @@ try {
   check(status[0] === frames && status[1] === 0, `scripted run stops at frame ${frames}, got ${status}`);
   check(webVram.length === 16384 && webVram.equals(nativeVram),
         'scripted run: video memory identical to the native headless run');
+  // An unknown machine is named on the page, and nothing runs.
+  const unknown = await browser.newPage();
+  await unknown.goto(`${base}?machine=vax`);
+  await unknown.waitForFunction(() => window.korvane && window.korvane.state === 'ended', null, { timeout: 30000 });
+  const said = await unknown.evaluate(() => [document.getElementById('ended-text').textContent, window.korvane.frame]);
+  check(said[0].includes("unknown machine 'vax'") && said[1] === 0, `an unknown machine is refused: ${said}`);
+  await unknown.close();
   const wasm = fs.statSync(path.join(webDir, 'korvane.wasm')).size;
-  console.log(`web: load to title ${loadToTitle.toFixed(0)} ms; speed 5 pacing over 500 frames: ` +
-              `mean lateness ${mean.toFixed(2)} ms, p99 ${p99.toFixed(2)} ms; wasm ${wasm} bytes; ` +
+  console.log(`web: load to title ${loadToTitle.toFixed(0)} ms; speed 9 pacing on pc over 500 frames: ` +
+              `mean lateness ${mean.toFixed(2)} ms, p99 ${p99.toFixed(2)} ms; drawn to shown over ` +
+              `${shownLate.length} pictures: median ${percentile(0.5).toFixed(1)} ms, ` +
+              `p99 ${percentile(0.99).toFixed(1)} ms; wasm ${wasm} bytes; ` +
               `whole check ${(Date.now() - t0) / 1000} s`);
 } finally {
   await browser.close();

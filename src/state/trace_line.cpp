@@ -1,9 +1,9 @@
-#include "host/trace.h"
+#include "state/trace_line.h"
 
 #include "platform/timing.h"
 #include "state/game_state.h"
 
-namespace host {
+namespace game {
 namespace {
 
 void field(std::string& out, const char* name, int64_t value) {
@@ -24,7 +24,7 @@ void slot(std::string& out, const char* name, int16_t x, int16_t y, int16_t kind
 }  // namespace
 
 std::string trace_line(int64_t frame) {
-    const game::GameState& s = game::g;
+    const GameState& s = g;
     std::string out = "{";
     field(out, "frame", frame);
     field(out, "phase", s.phase);
@@ -51,4 +51,4 @@ std::string trace_line(int64_t frame) {
     return out;
 }
 
-}  // namespace host
+}  // namespace game
