@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "flow/startup.h"
+#include "flow/game_main.h"
 #include "host/command_line.h"
 #include "host/sdl_audio.h"
 #include "host/window_keys.h"

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "flow/startup.h"
+#include "flow/game_main.h"
 #include "host/recording.h"
 #include "platform/machine.h"
 #include "platform/services.h"

@@ -154,4 +154,16 @@ TEST(Timing, TheClockIsTheDelaysAndTheChargedTime) {
     EXPECT_EQ(pc::machine().charged_ps, ps);
 }
 
+// The time of day runs on with the machine's clock: the drawing time moves it too.
+TEST(Timing, TheTimeOfDaySeesTheClock) {
+    test::TestHost host;
+    test::fresh_machine(host, pc::Adapter::vga, MachineKind::pc);
+    const uint32_t t0 = pc::time_seconds();
+    pc::charge(pc::Cost{4773, 0}, 10000);  // 10 s of the 8088's work, and the refresh
+    const uint32_t t1 = pc::time_seconds();
+    EXPECT_GE(t1 - t0, 10u);
+    EXPECT_LE(t1 - t0, 12u);
+    pc::set_host(nullptr);
+}
+
 }  // namespace

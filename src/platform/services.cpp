@@ -191,7 +191,8 @@ void set_cursor_type(uint8_t start, uint8_t end) {
 
 uint32_t time_seconds() {
     if (seed_override >= 0) return static_cast<uint32_t>(seed_override);
-    return static_cast<uint32_t>(std::time(nullptr));
+    // The machine's own time of day: it runs on with the machine's clock, drawing time and all.
+    return static_cast<uint32_t>(machine().time_at_reset_s + clock_us() / 1'000'000);
 }
 
 void set_seed_override(int32_t seed) {
