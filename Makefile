@@ -63,6 +63,7 @@ serve: web
 test-web: web
 	cd tests/web && npm install --no-audit --no-fund --silent >/dev/null
 	node tests/web/web_test.mjs build-web $(BUILD)/korvane
+	node tests/web/touch_test.mjs build-web
 
 # The PCX reader under libFuzzer with ASan and UBSan (clang), from the corpus of known bad shapes.
 fuzz: build
