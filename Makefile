@@ -7,50 +7,69 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build run test test-fast bench fuzz soak install clean web serve test-web
+# The ordinary build, configured once for the game alone or (from `make test` on) with the tests.
+CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+CONFIGURE_ASAN = cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON \
+  -DKORVANE_TESTS=ON -DKORVANE_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
+
+.PHONY: all deps deps-play deps-test deps-web build build-tests run test test-fast bench fuzz \
+  fuzz-build fuzz-long soak install clean web serve test-web
 
 all: build
 
+# What each kind of work needs from Debian: playing, testing, the browser build; deps is all.
 deps:
 	@./scripts/install-deps
+deps-play:
+	@./scripts/install-deps play
+deps-test:
+	@./scripts/install-deps test
+deps-web:
+	@./scripts/install-deps web
 
-build: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+# Only the game and its pictures: what a player needs.
+build: deps-play
+	@$(CONFIGURE)
+	@cmake --build $(BUILD) -j $(JOBS) --target korvane pictures
+
+# Everything the ordinary build has: game, tests, benchmarks and tools.
+build-tests: deps-test
+	@$(CONFIGURE) -DKORVANE_TESTS=ON
 	@cmake --build $(BUILD) -j $(JOBS)
 
 run: build
 	./$(BUILD)/korvane
 
-# Every test; the PCX reader under the fuzzer; the browser build in a real browser; then every
-# test again under AddressSanitizer and UndefinedBehaviorSanitizer.
-test: build
+# Every test; the readers of outside input under the fuzzer; the browser build in a real browser;
+# then every test again under AddressSanitizer and UndefinedBehaviorSanitizer.
+test: build-tests
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory fuzz
 	@$(MAKE) --no-print-directory test-web
-	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON -DKORVANE_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
+	@$(CONFIGURE_ASAN)
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
 # Only the ordinary build's tests: the quick loop while working.
-test-fast: build
+test-fast: build-tests
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-bench: build
+bench: build-tests
 	./$(BUILD)/korvane_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 	sh bench/throughput.sh ./$(BUILD)/korvane
 
 # A million frames of random play under ASan + UBSan, every game recorded and played back.
-soak: deps
-	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON -DKORVANE_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
+soak: deps-test
+	@$(CONFIGURE_ASAN)
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && KORVANE_SOAK_FRAMES=1000000 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ./korvane_tests --gtest_filter='Soak.*'
 
 # The browser build: game and platform unchanged, the web host, the page and the pictures.
-web: build
+web: deps-web build
 	@NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release \
 	  -DKORVANE_TESTS=OFF -DKORVANE_BENCH=OFF -DKORVANE_SDL=OFF >/dev/null
 	@NODE_PATH=/usr/share/nodejs cmake --build build-web -j $(JOBS)
@@ -60,23 +79,56 @@ serve: web
 	python3 -m http.server 8080 --bind 127.0.0.1 --directory build-web
 
 # The page in a real browser (headless Chromium), against the native headless host.
-test-web: web
-	cd tests/web && npm install --no-audit --no-fund --silent >/dev/null
+test-web: deps-test web
+	@cd tests/web && ../../scripts/quietly npm ci --no-audit --no-fund
 	node tests/web/web_test.mjs build-web $(BUILD)/korvane
 	node tests/web/touch_test.mjs build-web
 
-# The PCX reader under libFuzzer with ASan and UBSan (clang), from the corpus of known bad shapes.
-fuzz: build
+# The readers of outside input under libFuzzer with ASan and UBSan (clang): the PCX reader, the key
+# script and the recording, each for its share of FUZZ_SECONDS, from the kept inputs of
+# fuzz/corpus and the known bad shapes of a PCX file. What they find stays in the build folder.
+FUZZ_TARGETS = pcx key_script recording
+FUZZ_OPTIONS = -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
+FUZZ_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+# fuzz-long: every target at once, ten million inputs in all (the PCX reader, which decodes
+# whole pictures, runs at a twentieth of the text readers' rate); what reached new code, and
+# any input that broke a promise, is kept in fuzz/corpus/<target>/ for the unit tests to replay.
+FUZZ_LONG_RUNS_pcx ?= 1000000
+FUZZ_LONG_RUNS_key_script ?= 4500000
+FUZZ_LONG_RUNS_recording ?= 4500000
+
+fuzz-build: build-tests
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DKORVANE_FUZZ=ON -DKORVANE_SANITIZE=ON -DKORVANE_TESTS=OFF -DKORVANE_BENCH=OFF -DKORVANE_SDL=OFF \
 	  $(CMAKE_FLAGS) >/dev/null
-	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target pcx_fuzz
-	@rm -rf $(FUZZ_BUILD)/corpus/pcx-seed && mkdir -p $(FUZZ_BUILD)/corpus/pcx
-	@./$(BUILD)/korvane_pcx_corpus $(FUZZ_BUILD)/corpus/pcx-seed
-	cd $(FUZZ_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
-	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-	  ./pcx_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 -timeout=10 -rss_limit_mb=2048 \
-	  corpus/pcx corpus/pcx-seed
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(addsuffix _fuzz,$(FUZZ_TARGETS))
+	@rm -rf $(FUZZ_BUILD)/seed && mkdir -p $(FUZZ_BUILD)/seed/key_script $(FUZZ_BUILD)/seed/recording
+	@./$(BUILD)/korvane_pcx_corpus $(FUZZ_BUILD)/seed/pcx
+	@for t in $(FUZZ_TARGETS); do mkdir -p $(FUZZ_BUILD)/corpus/$$t $(FUZZ_BUILD)/found/$$t; done
+
+fuzz: deps-test fuzz-build
+	@for t in $(FUZZ_TARGETS); do \
+	  echo "fuzz: $$t for $$(( $(FUZZ_SECONDS) / 3 )) s"; \
+	  $(FUZZ_ENV) ./$(FUZZ_BUILD)/$${t}_fuzz $(FUZZ_OPTIONS) -max_total_time=$$(( $(FUZZ_SECONDS) / 3 )) \
+	    -artifact_prefix=$(FUZZ_BUILD)/found/$$t/ \
+	    $(FUZZ_BUILD)/corpus/$$t fuzz/corpus/$$t $(FUZZ_BUILD)/seed/$$t 2>$(FUZZ_BUILD)/$$t.log \
+	    || { tail -n 60 $(FUZZ_BUILD)/$$t.log; exit 1; }; \
+	  grep -E '^(stat::|Done|#[0-9]+ +DONE)' $(FUZZ_BUILD)/$$t.log; \
+	done
+
+fuzz-long: deps-test fuzz-build
+	@$(MAKE) --no-print-directory -j 3 $(addprefix fuzz-long-,$(FUZZ_TARGETS))
+
+fuzz-long-%:
+	@$(FUZZ_ENV) ./$(FUZZ_BUILD)/$*_fuzz $(FUZZ_OPTIONS) -runs=$(FUZZ_LONG_RUNS_$*) \
+	  -artifact_prefix=$(CURDIR)/fuzz/corpus/$*/ \
+	  $(FUZZ_BUILD)/corpus/$* fuzz/corpus/$* $(FUZZ_BUILD)/seed/$* >$(FUZZ_BUILD)/$*-long.log 2>&1 \
+	  || { tail -n 60 $(FUZZ_BUILD)/$*-long.log; exit 1; }
+	@echo "fuzz-long: $*: $$(grep -E '^stat::(number_of_executed_units|average_exec_per_sec)' \
+	  $(FUZZ_BUILD)/$*-long.log | tr -s ' \n' '  ')$$(grep -o 'cov: [0-9]* ft: [0-9]*' \
+	  $(FUZZ_BUILD)/$*-long.log | tail -n 1)"
+	@$(FUZZ_ENV) ./$(FUZZ_BUILD)/$*_fuzz -merge=1 fuzz/corpus/$* $(FUZZ_BUILD)/corpus/$* \
+	  >$(FUZZ_BUILD)/$*-merge.log 2>&1 || { tail -n 20 $(FUZZ_BUILD)/$*-merge.log; exit 1; }
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "flow/startup.h"
+#include "flow/game_main.h"
 #include "platform/host.h"
 #include "platform/machine.h"
 #include "platform/services.h"
@@ -51,7 +51,7 @@ class BenchHost : public pc::Host {
 struct Scene {
     pc::Machine machine;
     game::GameState state;
-    std::array<uint8_t, 179> under;
+    std::array<uint8_t, game::kDepotUnderSize> under;
 
     void restore() const {
         pc::machine() = machine;

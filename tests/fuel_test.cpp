@@ -52,6 +52,12 @@ class Fuel : public test::PlayScreenTest<test::TestHost> {
     }
 };
 
+// The buffer under a depot holds exactly the record getimage makes of the depot's 25x25
+// region, so saving the background never writes past it.
+TEST(FuelDepot, BufferFitsTheSavedRegion) {
+    EXPECT_EQ(pc::imagesize(0, 0, 24, 24), game::kDepotUnderSize);
+}
+
 // A phase-1 section with no enemies and the ship left alone: it drains its tank, gets two
 // depots on the floor it never reaches, and sinks onto the rock once the tank is empty.
 TEST_F(Fuel, TimelineOfOneTankful) {

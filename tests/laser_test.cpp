@@ -31,7 +31,7 @@ constexpr int16_t kShipX = 105, kShipY = 69, kRow = 72, kNose = 122, kOnRow = 71
 class Laser : public ::testing::Test {
   protected:
     test::SnoopHost host;
-    std::vector<uint8_t> under = std::vector<uint8_t>(179);
+    std::vector<uint8_t> under = std::vector<uint8_t>(game::kDepotUnderSize);
 
     void SetUp() override {
         test::fresh_machine(host);

@@ -66,7 +66,9 @@ Rgb imagemagick_reads(const fs::path& file, const fs::path& dir) {
 class ImageMagick : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!have_convert()) GTEST_SKIP() << "ImageMagick's convert is not installed";
+        if (!have_convert())
+            FAIL()
+                << "ImageMagick's convert is not installed (scripts/install-deps test installs it)";
         char tmpl[] = "/tmp/korvane_pcx_im_XXXXXX";
         dir_ = mkdtemp(tmpl);
     }

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "flow/startup.h"
+#include "flow/game_main.h"
 #include "host/sdl_audio.h"
 #include "platform/machine.h"
 #include "platform/services.h"
@@ -278,6 +278,30 @@ TEST_F(WindowHost, FullScreenFillsTheDisplayAndTheWindowComesBackAsItWas) {
     }
 }
 
+TEST_F(WindowHost, StartsQuietlyAndSaysInOneLineWhatIsMissing) {
+    const std::string missing = "korvane: no sound device; playing without sound\n";
+    // ALSA on a machine without a sound card has a page to say about it; with one, nothing.
+    struct Case {
+        const char* audio_driver;
+        bool surely_missing;
+    };
+    for (Case c : {Case{"alsa", false}, Case{"no-such-driver", true}}) {
+        SCOPED_TRACE(c.audio_driver);
+        setenv("SDL_AUDIODRIVER", c.audio_driver, 1);
+        testing::internal::CaptureStderr();
+        auto h = open();
+        if (h) h->present();  // the sound opens once the first picture is up
+        std::string said = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(h);
+        if (c.surely_missing || !h->audio())
+            EXPECT_EQ(said, missing);
+        else
+            EXPECT_EQ(said, "");
+        h.reset();
+    }
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
 TEST_F(WindowHost, BufferKeepsFifteenKeys) {
     auto h = open();
     ASSERT_TRUE(h);
@@ -385,6 +409,8 @@ TEST_F(WindowHost, EveryPictureThatStaysSixteenMillisecondsIsShown) {
 TEST_F(WindowHost, SoundStaysWithinTheLatencyLimit) {
     auto h = open();
     ASSERT_TRUE(h);
+    EXPECT_FALSE(h->audio());  // not before the first picture is up
+    h->present();
     if (!h->audio()) GTEST_SKIP() << "no audio device";
     // The device's own buffer and the lag the wave is rendered behind the game's clock.
     EXPECT_GT(h->audio()->device_buffer_frames(), 0);

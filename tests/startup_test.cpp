@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "flow/game_main.h"
 #include "platform/graphics.h"
 #include "platform/machine.h"
 #include "platform/pcx_encode.h"
@@ -184,7 +185,7 @@ TEST_F(Startup, ANormalEndClosesGraphicsAndFreesTheDepotBuffer) {
     one_short_game();
     Outcome out = run_main();
     EXPECT_TRUE(out.returned);
-    EXPECT_EQ(heap_in_game, heap - 179);
+    EXPECT_EQ(heap_in_game, heap - game::kDepotUnderSize);
     EXPECT_EQ(pc::machine().heap_free, heap);
     EXPECT_FALSE(pc::machine().graphics);
     EXPECT_EQ(g.fuel_rate, 5);

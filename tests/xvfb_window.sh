@@ -7,8 +7,8 @@ set -eu
 exe=$1
 for tool in xvfb-run xdotool import convert compare; do
     if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "xvfb_window: $tool not installed; nothing checked"
-        exit 0
+        echo "xvfb_window: $tool is not installed (scripts/install-deps test installs it)"
+        exit 1
     fi
 done
 work=$(mktemp -d)

@@ -42,20 +42,20 @@ bool next_column_height() {
     bool wrapped = false;
     int16_t h;
     if (g.half_step == 1) {
-        h = static_cast<int16_t>((entry(g.profile_pos) + entry(g.profile_pos + 1)) / 2);
+        h = w16((entry(g.profile_pos) + entry(g.profile_pos + 1)) / 2);
     } else {
-        g.profile_pos = static_cast<int16_t>(g.profile_pos + 1);
+        g.profile_pos = w16(g.profile_pos + 1);
         if (g.profile_pos >= kProfileLength || g.profile_pos < 0) {
             wrapped = g.profile_pos >= kProfileLength;
             g.profile_pos = 0;
         }
         h = profile[g.profile_pos];
     }
-    g.half_step = static_cast<int16_t>(-g.half_step);
+    g.half_step = w16(-g.half_step);
     const int r1 = pc::rand() % 2;
-    g.ceiling_bottom = static_cast<int16_t>(h + g.cave_shift + 20 + r1);
+    g.ceiling_bottom = w16(h + g.cave_shift + 20 + r1);
     const int r2 = pc::rand() % 2;
-    g.floor_top = static_cast<int16_t>(g.ceiling_bottom + g.cave_gap + r2);
+    g.floor_top = w16(g.ceiling_bottom + g.cave_gap + r2);
     return wrapped;
 }
 
@@ -69,20 +69,20 @@ void draw_floor_and_ceiling(int x, int w) {
 }  // namespace
 
 void fill_cave() {
-    for (g.fill_x = 80; g.fill_x < 252; g.fill_x = static_cast<int16_t>(g.fill_x + 3)) {
+    for (g.fill_x = 80; g.fill_x < 252; g.fill_x = w16(g.fill_x + 3)) {
         next_column_height();  // the wrap here is not a section: play starts at entry 0
         draw_floor_and_ceiling(g.fill_x, 4);
     }
 }
 
 void add_cave_column() {
-    for (g.column_x = 250; g.column_x < 252; g.column_x = static_cast<int16_t>(g.column_x + 4)) {
-        if (next_column_height()) g.section = static_cast<int16_t>(g.section + 1);
+    for (g.column_x = 250; g.column_x < 252; g.column_x = w16(g.column_x + 4)) {
+        if (next_column_height()) g.section = w16(g.section + 1);
         draw_floor_and_ceiling(g.column_x, 5);
         if (g.phase > 3 && g.phase < 11 && g.profile_pos > 50 && g.profile_pos < 80) {
-            const int mid = (g.floor_top + g.ceiling_bottom) / 2;
-            const int r3 = pc::rand() % 2;
-            pc::bar(g.column_x, mid - 2, g.column_x + 5, mid + 3 + r3);
+            const int16_t mid = w16(g.floor_top + g.ceiling_bottom) / 2;
+            const int16_t r3 = w16(pc::rand() % 2);
+            pc::bar(g.column_x, w16(mid - 2), w16(g.column_x + 5), w16(mid + 3 + r3));
         }
     }
 }

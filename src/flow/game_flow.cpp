@@ -51,17 +51,17 @@ bool is_free(int x, int y) {
 // The four rows the ship's nose would enter in column xc.
 bool nose_blocked(int xc) {
     for (int dy = 0; dy < 4; ++dy)
-        if (!is_free(xc, g.ship_y + dy)) return true;
+        if (!is_free(xc, w16(g.ship_y + dy))) return true;
     return false;
 }
 
 bool rock_above(int xc) {
-    return !is_free(xc, g.ship_y - 4) && !is_free(xc, g.ship_y - 7) && !is_free(xc, g.ship_y - 9) &&
-           !is_free(xc, g.ship_y - 12);
+    return !is_free(xc, w16(g.ship_y - 4)) && !is_free(xc, w16(g.ship_y - 7)) &&
+           !is_free(xc, w16(g.ship_y - 9)) && !is_free(xc, w16(g.ship_y - 12));
 }
 
 void follow_terrain() {
-    int xc = g.ship_x + 17;
+    int16_t xc = w16(g.ship_x + 17);
     for (int moves = 0; moves < kMaxFollowMoves && nose_blocked(xc); ++moves) {
         if (rock_above(xc))
             ++g.ship_y;
@@ -72,46 +72,46 @@ void follow_terrain() {
 
 // The play-again answer: a..z count as capitals, every other code stays as it is.
 void read_answer() {
-    g.key = static_cast<int16_t>(pc::toupper(get_key()));
+    g.key = w16(pc::toupper(get_key()));
 }
 
 void draw_phase_screen() {
     pc::cleardevice();
     pc::setlinestyle(pc::SOLID_LINE, 0, 1);
-    pc::setcolor(3);
+    pc::setcolor(kColorBright);
     pc::outtextxy(130, 85, "PHASE");
     draw_number(180, 85, g.phase);
-    pc::setcolor(2);
+    pc::setcolor(kColorRed);
     pc::rectangle(123, 81, 200, 95);
     pc::rectangle(121, 79, 202, 97);
     if (g.phase == kIcePhase) {
-        pc::setcolor(1);
+        pc::setcolor(kColorRock);
         pc::outtextxy(126, 115, "ICE STAGE");
     }
 }
 
 void draw_status_panel() {
-    pc::setcolor(2);
+    pc::setcolor(kColorRed);
     pc::cleardevice();
     pc::rectangle(25, 23, 55, 80);
     pc::ltoa(g.score, g.number_text, sizeof g.number_text);
     pc::outtextxy(20, 170, g.number_text);
 
-    pc::setcolor(1);
+    pc::setcolor(kColorRock);
     pc::outtextxy(20, 160, "score");
     pc::rectangle(92, 181, 242, 195);
 
-    pc::setcolor(2);
+    pc::setcolor(kColorRed);
     pc::rectangle(78, 18, 260, 174);
     pc::rectangle(76, 16, 260, 176);
     pc::outtextxy(140, 5, "PHASE");
 
-    pc::setcolor(3);
+    pc::setcolor(kColorBright);
     draw_number(190, 5, g.phase);
 
     pc::settextstyle(pc::DEFAULT_FONT, pc::HORIZ_DIR, 1);
 
-    pc::setcolor(3);
+    pc::setcolor(kColorBright);
     pc::rectangle(272, 127, 318, 170);
     pc::putimage(278, 132, img_enemy1, pc::COPY_PUT);
     pc::putimage(278, 146, img_enemy0, pc::COPY_PUT);
@@ -120,7 +120,7 @@ void draw_status_panel() {
     pc::outtextxy(284, 144, "-");
     pc::outtextxy(284, 158, "-");
 
-    pc::setcolor(1);
+    pc::setcolor(kColorRock);
     draw_number(293, 130, g.kind_points[1]);
     draw_number(293, 144, g.kind_points[0]);
     draw_number(293, 158, g.kind_points[2]);
@@ -128,10 +128,10 @@ void draw_status_panel() {
 
 void draw_spare_ships() {
     g.loop_count = 10;
-    for (; g.loop_count <= g.lives * 10; g.loop_count += 10)
-        put_sprite(8, static_cast<int16_t>(20 + g.loop_count), img_ship);
+    for (; g.loop_count <= w16(g.lives * 10); g.loop_count += 10)
+        put_sprite(8, w16(20 + g.loop_count), img_ship);
     for (; g.loop_count <= 50; g.loop_count += 10)
-        put_sprite(8, static_cast<int16_t>(20 + g.loop_count), img_ship_blank);
+        put_sprite(8, w16(20 + g.loop_count), img_ship_blank);
 }
 
 void section_setup() {
@@ -145,14 +145,14 @@ void section_setup() {
     draw_spare_ships();
 
     pc::setlinestyle(pc::SOLID_LINE, 0, 1);
-    pc::setcolor(1);
+    pc::setcolor(kColorRock);
     pc::outtextxy(276, 17, "GAS");
-    pc::setcolor(3);
+    pc::setcolor(kColorBright);
     pc::rectangle(282, 30, 292, 70);
     refuel();
 
     pc::setlinestyle(pc::DASHED_LINE, 0, 1);
-    pc::setcolor(1);
+    pc::setcolor(kColorRock);
 
     fill_cave();
     place_ship();
@@ -182,20 +182,20 @@ int16_t ask_speed() {
     pc::delay(10);
     flush_keyboard();
 
-    pc::setcolor(1);
+    pc::setcolor(kColorRock);
     pc::outtextxy(40, 70, "Enter the game speed (0-9)?");
     pc::bar(260, 70, 268, 78);
     pc::outtextxy(44, 90, "(0 is slowest, 9 is fastest)");
 
-    g.key = static_cast<int16_t>(get_key() - 48);
-    pc::setcolor(2);
+    g.key = w16(get_key() - 48);
+    pc::setcolor(kColorRed);
     while (g.key < 0 || g.key > 9) {
         two_tone_beep(80, 45);
         pc::outtextxy(60, 140, "Enter a number from 0-9.");
         flush_keyboard();
-        g.key = static_cast<int16_t>(get_key() - 48);
+        g.key = w16(get_key() - 48);
     }
-    g.key = static_cast<int16_t>((9 - g.key) * 10);
+    g.key = w16((9 - g.key) * 10);
     return g.key;
 }
 
@@ -213,7 +213,7 @@ void start_new_game() {
     g.shown_score = g.score;
     pc::setgraphmode(pc::CGAC2);
     g.key = kKeyNone;
-    pc::setfillstyle(pc::SOLID_FILL, 1);
+    pc::setfillstyle(pc::SOLID_FILL, kColorRock);
 }
 
 void phase_setup() {
@@ -224,7 +224,7 @@ void phase_setup() {
         select_cyan_red_grey_palette();
         g.cave_gap += 16;
     }
-    g.cave_shift = static_cast<int16_t>(50 - g.cave_gap / 2);
+    g.cave_shift = w16(50 - g.cave_gap / 2);
 
     draw_phase_screen();
     flush_keyboard();
@@ -254,12 +254,12 @@ void fly_out() {
     while (g.ship_x < kFlyOutEndX) {
         pc::delay(8);
         g.ship_x += 4;
-        put_sprite(static_cast<int16_t>(g.ship_old_x / 4), g.ship_old_y, img_ship_blank);
+        put_sprite(w16(g.ship_old_x / 4), g.ship_old_y, img_ship_blank);
         g.ship_old_x = g.ship_x;
         follow_terrain();
         g.ship_old_y = g.ship_y;
         pc::sound(static_cast<uint16_t>(g.tone + 400));
-        put_sprite(static_cast<int16_t>(g.ship_x / 4), g.ship_y, img_ship);
+        put_sprite(w16(g.ship_x / 4), g.ship_y, img_ship);
         pc::delay(8);
         g.tone -= 40;
         pc::sound(static_cast<uint16_t>(g.tone + 400));
@@ -294,11 +294,11 @@ void phase_advance() {
 
 uint8_t ask_play_again() {
     pc::cleardevice();
-    pc::setcolor(2);
+    pc::setcolor(kColorRed);
     pc::outtextxy(25, 80, "Would you like to play again (Y/N)?");
     flush_keyboard();
     read_answer();
-    pc::setcolor(1);
+    pc::setcolor(kColorRock);
     while (g.key != 'Y' && g.key != 'N') {
         two_tone_beep(40, 15);
         pc::outtextxy(80, 120, "Enter a 'Y' or 'N'.");

@@ -2,6 +2,7 @@
 #include "flow/startup.h"
 
 #include "flow/game_flow.h"
+#include "flow/game_main.h"
 #include "platform/graphics.h"
 #include "platform/machine.h"
 #include "platform/picture.h"
@@ -13,8 +14,6 @@
 namespace game {
 
 namespace {
-
-constexpr uint16_t kDepotUnderSize = 179;  // getimage record of the 25x25 region under a depot
 
 // Handle of the CGA driver linked into the program, so that initgraph reads no driver file.
 constexpr uint8_t builtin_cga_driver[1] = {};
@@ -32,7 +31,7 @@ void ask_about_emulator() {
     pc::cputs("This program needs CGA graphics\n");
     pc::gotoxy(20, 12);
     pc::cputs("Do you have a CGA emulater installed?(Y/N)\n");
-    g.key = static_cast<int16_t>(pc::getch());
+    g.key = w16(pc::getch());
     if (g.key == 'y' || g.key == 'Y') {
         use_cga_mode_1();
         return;
@@ -116,7 +115,7 @@ void queue_start_command() {
 
 void wait_any_key() {
     flush_keyboard();
-    pc::setcolor(2);
+    pc::setcolor(kColorRed);
     pc::outtextxy(60, 180, "Press any key to continue.");
     g.key = get_key();
 }

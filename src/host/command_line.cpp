@@ -56,13 +56,12 @@ ParseOutcome parse_command_line(int argc, const char* const argv[], Options& opt
     std::string adapter;
     std::string keys;
     std::string keys_file;
+    std::string seed;
     std::vector<std::string> shots;
     bool no_speaker_filter = false;
 
     app.add_flag("--version", version, "Print the version and end");
-    app.add_option("--seed", options.seed, "Seed the random source with N (0..65535)")
-        ->type_name("N")
-        ->check(CLI::Range(0, 65535).description(""));
+    app.add_option("--seed", seed, "Seed the random source with N (0..65535)")->type_name("N");
     app.add_option("--adapter", adapter,
                    "What adapter detection reports: vga (default), cga, mcga, ega, ega64, "
                    "egamono, ibm8514, hercules, att400, pc3270, none")
@@ -155,6 +154,27 @@ ParseOutcome parse_command_line(int argc, const char* const argv[], Options& opt
     }
     options.speaker_filter = !no_speaker_filter;
 
+    for (const char* file : {"--record", "--replay", "--trace", "--keys-file", "--dump-screen",
+                             "--dump-text", "--dump-bios", "--sound-log", "--wav"}) {
+        const CLI::Option* o = app.get_option(file);
+        if (o->count() > 0 && o->as<std::string>().empty())
+            return failure(std::string(file) + ": an empty file name");
+    }
+
+    if (app.get_option("--seed")->count() > 0) {
+        bool ok = !seed.empty() && seed.size() <= 5;
+        int value = 0;
+        for (char c : seed) {
+            ok = ok && c >= '0' && c <= '9';
+            value = value * 10 + (c - '0');
+        }
+        if (!ok || value > 65535)
+            return failure("--seed: '" + pc::message_text(seed) +
+                           "' is not a seed (a whole number 0..65535 that starts the random "
+                           "source in place of the time)");
+        options.seed = value;
+    }
+
     if (!adapter.empty()) {
         auto it = kAdapters.find(lower(adapter));
         if (it == kAdapters.end())
@@ -192,12 +212,25 @@ ParseOutcome parse_command_line(int argc, const char* const argv[], Options& opt
         std::string error;
         if (!read_key_script_file(keys_file, keys, error)) return failure(error);
     }
+    KeyScriptReader script(keys);
     try {
-        options.script = parse_key_script(keys);
+        while (script.next()) {
+        }
     } catch (const KeyScriptError& e) {
-        return failure(std::string("key script: ") + e.what());
+        if (keys_file.empty()) return failure(std::string("key script: ") + e.what());
+        return failure("key script file '" + pc::message_text(keys_file, 120) + "' line " +
+                       std::to_string(script.line()) + ": " + e.what());
     }
+    options.script = std::move(keys);
     return ParseOutcome{};
+}
+
+std::vector<std::string> output_names(const Options& options) {
+    std::vector<std::string> names = {options.trace,    options.sound_log,   options.wav,
+                                      options.record,   options.dump_screen, options.dump_text,
+                                      options.dump_bios};
+    for (const auto& shot : options.shots) names.push_back(shot.second);
+    return names;
 }
 
 std::string executable_dir(const char* argv0) {

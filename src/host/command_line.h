@@ -20,6 +20,10 @@ struct ParseOutcome {
 // run == false, status 2 and a message. --help and --version give run == false, status 0.
 ParseOutcome parse_command_line(int argc, const char* const argv[], Options& options);
 
+// Every file the run may write, as given (empty for an option not given): checked together by
+// main before the game runs.
+std::vector<std::string> output_names(const Options& options);
+
 // The directory holding the running executable (argv0 is the fallback when the system does
 // not say).
 std::string executable_dir(const char* argv0);

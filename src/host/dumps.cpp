@@ -46,21 +46,23 @@ std::string text_dump() {
     return out;
 }
 
-bool write_png_dump(const std::string& path, std::string& error) {
-    Frame f;
-    convert_screen(f);
-    return write_frame_png(f, f.width, f.height, path, error);
-}
-
-bool write_vram_dump(const std::string& path, std::string& error) {
-    return write_output(path, pc::machine().vram, sizeof pc::machine().vram, error);
+bool screen_dump(const std::string& file, std::vector<uint8_t>& bytes, std::string& error) {
+    if (ends_with_ignoring_case(file, ".png")) {
+        Frame f;
+        convert_screen(f);
+        return frame_png(f, f.width, f.height, bytes, error);
+    }
+    if (ends_with_ignoring_case(file, ".bin")) {
+        bytes.assign(pc::machine().vram, pc::machine().vram + sizeof pc::machine().vram);
+        return true;
+    }
+    error = "'" + pc::message_text(file, 120) + "': a screen dump is .png or .bin";
+    return false;
 }
 
 bool write_screen_dump(const std::string& path, std::string& error) {
-    if (ends_with_ignoring_case(path, ".png")) return write_png_dump(path, error);
-    if (ends_with_ignoring_case(path, ".bin")) return write_vram_dump(path, error);
-    error = "'" + pc::message_text(path, 120) + "': a screen dump is .png or .bin";
-    return false;
+    std::vector<uint8_t> bytes;
+    return screen_dump(path, bytes, error) && write_output(path, bytes.data(), bytes.size(), error);
 }
 
 bool write_text_dump(const std::string& path, std::string& error) {

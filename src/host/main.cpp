@@ -1,16 +1,19 @@
 // korvane: parses the command line, sets up the emulated PC, picks the host, runs the game and
 // returns its status. The host writes its files after the game has ended; nothing calls exit().
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <exception>
 #include <memory>
 #include <string>
 
-#include "flow/startup.h"
+#include "flow/game_main.h"
 #include "host/command_line.h"
 #include "host/headless_host.h"
 #include "host/line_file.h"
 #include "host/options.h"
+#include "host/output_file.h"
 #include "host/recording.h"
 #include "host/terminal_keys.h"
 #include "host/tracing_host.h"
@@ -42,14 +45,20 @@ int run_game(pc::Host& host) {
 
 // Runs the game behind host, recorded or replayed as asked, and through the tracing host when
 // trace is open (--trace, opened before the game by the caller). Every host runs the game
-// through this.
+// through this. started says whether the game ran at all: it does not when --record cannot
+// be opened, and then nothing is written.
 int run_on(const host::Options& options, const host::Recording* replay, int32_t seed,
-           pc::Host& host, host::LineFile& trace) {
-    if (!trace.is_open()) return host::run_recorded(options, replay, seed, host, run_game);
+           pc::Host& host, host::LineFile& trace, bool& started) {
+    started = false;
+    auto run = [&started](pc::Host& h) {
+        started = true;
+        return run_game(h);
+    };
+    if (!trace.is_open()) return host::run_recorded(options, replay, seed, host, run);
     host::TracingHost traced(host, [&trace](const std::string& line) { trace.write(line); });
-    int status = host::run_recorded(options, replay, seed, traced, run_game);
+    int status = host::run_recorded(options, replay, seed, traced, run);
     std::string error;
-    if (!trace.close(error)) {
+    if (started && !trace.close(error)) {
         std::fprintf(stderr, "korvane: %s\n", error.c_str());
         status = 3;
     }
@@ -68,13 +77,34 @@ int run_headless(const host::Options& options, const host::Recording* replay, in
         std::fprintf(stderr, "korvane: %s\n", error.c_str());
         return 3;
     }
-    return headless.finish(run_on(options, replay, seed, headless, trace));
+    bool started = false;
+    int status = run_on(options, replay, seed, headless, trace, started);
+    // A game that never ran writes nothing: every file keeps what it held.
+    return started ? headless.finish(status) : status;
 }
+
+#ifdef KORVANE_HAVE_SDL
+// No X or Wayland display named and no video driver asked for: no window can open, and asking the
+// video library anyway only gets its own complaints on the player's terminal.
+bool no_display() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return false;
+    }
+    return true;
+}
+#endif
 
 // The window host, when this build has one, plugs in here: it runs the game through
 // run_game() and returns the status, or returns -1 when no window can be opened.
 int run_window(const host::Options& options, const host::Recording* replay, int32_t seed) {
 #ifdef KORVANE_HAVE_SDL
+    if (no_display()) {
+        std::fputs(
+            "korvane: no display to open a window on (DISPLAY is not set); running headless\n",
+            stderr);
+        return -1;
+    }
     std::string error;
     std::unique_ptr<pc::Host> window = host::make_window_host(options, error);
     if (!window) {
@@ -86,7 +116,8 @@ int run_window(const host::Options& options, const host::Recording* replay, int3
         std::fprintf(stderr, "korvane: %s\n", error.c_str());
         return 3;
     }
-    int status = run_on(options, replay, seed, *window, trace);
+    bool started = false;
+    int status = run_on(options, replay, seed, *window, trace, started);
     window.reset();
     host::type_into_terminal(host::leftover_keys_text());
     return status;
@@ -119,6 +150,15 @@ int main(int argc, char* argv[]) {
         options.machine = pc::machine_kind_name(replay.machine);
     }
     const host::Recording* replaying = options.replay.empty() ? nullptr : &replay;
+
+    // Every output is checked before anything runs, so a bad one costs no file its contents.
+    std::string error;
+    if (int status = host::check_outputs(host::output_names(options), error)) {
+        std::fprintf(stderr, "korvane: %s\n", error.c_str());
+        return status;
+    }
+    // A reader that goes away is a failed write (status 3), not the end of the process.
+    std::signal(SIGPIPE, SIG_IGN);
 
     pc::MachineKind machine = pc::MachineKind::pc;
     pc::machine_kind_from_name(options.machine, machine);  // checked by the command line

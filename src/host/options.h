@@ -5,7 +5,6 @@
 #include <utility>
 #include <vector>
 
-#include "host/key_script.h"
 #include "platform/machine.h"
 
 namespace host {
@@ -33,7 +32,7 @@ struct Options {
 
     // Headless host
     bool headless = false;
-    std::vector<ScriptKey> script;  // the key script (from --keys or --keys-file), parsed
+    std::string script;  // the key script's text (from --keys or --keys-file), checked
     int64_t max_frames = -1;
     std::string dump_screen;
     std::vector<std::pair<int64_t, std::string>> shots;  // frame, file

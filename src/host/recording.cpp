@@ -265,28 +265,21 @@ RecordingHost::RecordingHost(pc::Host& inner, int32_t seed, pc::Adapter adapter,
     rec_.machine = machine;
 }
 
-RecordingHost::~RecordingHost() {
-    if (file_) std::fclose(file_);
-}
+RecordingHost::~RecordingHost() = default;
 
 bool RecordingHost::open(const std::string& path, std::string& error) {
-    path_ = path;
-    file_ = std::fopen(path.c_str(), "wb");
-    if (!file_) {
-        error = "cannot write '" + path + "': " + std::strerror(errno);
-        return false;
-    }
-    return true;
+    return file_.open(path, error);
 }
 
 bool RecordingHost::finish(std::string& error) {
-    if (!file_) return true;
+    if (!file_.is_open()) return true;
     std::string text = recording_text(rec_);
-    bool ok = std::fwrite(text.data(), 1, text.size(), file_) == text.size();
-    ok = std::fclose(file_) == 0 && ok;
-    file_ = nullptr;
-    if (!ok) error = "cannot write '" + path_ + "': " + std::strerror(errno);
-    return ok;
+    if (std::fwrite(text.data(), 1, text.size(), file_.stream()) != text.size()) {
+        error = cannot_write(file_.name());
+        file_.discard();
+        return false;
+    }
+    return file_.commit(error);
 }
 
 template <class Call>

@@ -8,6 +8,7 @@
 #include "host/sdl_audio.h"
 #include "host/sdl_keymap.h"
 #include "host/sdl_present.h"
+#include "host/sdl_quiet_start.h"
 #include "host/window_host.h"
 #include "platform/machine.h"
 #include "platform/services.h"
@@ -49,6 +50,7 @@ SdlWindowHost::SdlWindowHost(const Options& options, std::unique_ptr<HostClock> 
     : options_(options), clock_(std::move(clock)) {}
 
 bool SdlWindowHost::create(std::string& error) {
+    QuietStderr quiet;  // the drivers' chatter while SDL tries them
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
@@ -95,13 +97,20 @@ bool SdlWindowHost::create(std::string& error) {
         refresh_us_ = 1000000 / mode.refresh_rate;
     SDL_StopTextInput();
 
-    if (!options_.mute) {
-        std::string why;
-        audio_ = SdlAudio::open(options_.speaker_filter, options_.volume, why);
-        if (!audio_) std::fprintf(stderr, "korvane: no sound: %s\n", why.c_str());
-    }
     origin_us_ = clock_->now_us();
     return true;
+}
+
+void SdlWindowHost::open_sound() {
+    if (sound_tried_) return;
+    sound_tried_ = true;
+    if (options_.mute) return;
+    std::string why;
+    {
+        QuietStderr quiet;  // the sound library's findings on the way
+        audio_ = SdlAudio::open(options_.speaker_filter, options_.volume, why);
+    }
+    if (!audio_) std::fprintf(stderr, "korvane: no sound device; playing without sound\n");
 }
 
 SdlWindowHost::~SdlWindowHost() {
@@ -161,6 +170,7 @@ void SdlWindowHost::wait_key() {
 
 void SdlWindowHost::speaker(int64_t t_us, uint16_t hz, uint16_t divisor) {
     (void)hz;
+    open_sound();
     if (audio_) audio_->change(t_us, divisor);
 }
 
@@ -353,6 +363,7 @@ void SdlWindowHost::present() {
     change_seen_us_ = -1;
     must_present_ = false;
     ++presents_;
+    open_sound();
     if (observer_) observer_(frames_.frame());
 }
 

@@ -67,6 +67,10 @@ class SdlWindowHost final : public pc::Host {
     void set_paused(bool focus, bool key);
     void toggle_fullscreen();
     void screenshot();
+    // Opens the sound device, once: after the first picture is up (finding the device can take
+    // a tenth of a second the title should not wait for), or at the first tone if that is
+    // sooner.
+    void open_sound();
     // Presents when the picture changed and a display refresh has passed; time_left_us is what
     // is left of the current wait (-1: no deadline).
     void present_if_due(int64_t time_left_us);
@@ -78,6 +82,7 @@ class SdlWindowHost final : public pc::Host {
     std::unique_ptr<SdlPresenter> presenter_;
     SdlFullScreen full_screen_;
     std::unique_ptr<SdlAudio> audio_;
+    bool sound_tried_ = false;
     std::vector<SDL_GameController*> controllers_;
     FrameSource frames_;
     Typematic typematic_;

@@ -7,6 +7,7 @@
 #include "platform/services.h"
 #include "play/contact.h"
 #include "screen/images.h"
+#include "screen/palette.h"
 #include "screen/put_sprite.h"
 #include "state/game_state.h"
 
@@ -19,11 +20,11 @@ constexpr int16_t kSpawnX = 252;
 // A new row between ceiling and floor, on the enemy grid (y % 4 == 3).
 int16_t random_enemy_row() {
     int16_t r = pc::rand();
-    int16_t span = static_cast<int16_t>(g.floor_top - g.ceiling_bottom - 12);
+    int16_t span = w16(g.floor_top - g.ceiling_bottom - 12);
     // The cave always leaves at least 46 here; a zero span would trap the divide.
     if (span == 0) span = 1;
-    int16_t t = static_cast<int16_t>(r % span + g.ceiling_bottom + 2);
-    return static_cast<int16_t>((t / 4) * 4 + 3);
+    int16_t t = w16(r % span + g.ceiling_bottom + 2);
+    return w16((t / 4) * 4 + 3);
 }
 
 // One slot's spawn attempt. The picture is drawn once; the scroll carries it from then on.
@@ -34,10 +35,12 @@ void spawn_slot(int16_t& x, int16_t& y, int16_t& kind, int16_t& timer, int16_t w
     x = kSpawnX;
     y = random_enemy_row();
     // Something already there (another enemy): try again next frame with a new row.
-    if (pc::getpixel(kSpawnX, y) != 0 || pc::getpixel(kSpawnX + 2, y + 2) != 0) return;
+    if (pc::getpixel(kSpawnX, y) != kColorFree ||
+        pc::getpixel(kSpawnX + 2, w16(y + 2)) != kColorFree)
+        return;
     int16_t r2 = pc::rand();
-    kind = static_cast<int16_t>(r2 % 2 + kind_base);
-    put_sprite(static_cast<int16_t>(x / 4), y, enemy_images[kind]);
+    kind = w16(r2 % 2 + kind_base);
+    put_sprite(w16(x / 4), y, enemy_images[kind]);
     timer = 1;
 }
 
@@ -55,56 +58,56 @@ void spawn_enemies() {
 void enemy_fire() {
     if (g.enemy_a_kind != 2) return;
     if (pc::rand() % 100 <= g.fire_threshold) return;
-    if (!(g.ship_x < g.enemy_a_x - 28)) return;
-    if (!(g.enemy_a_x + 5 < 252)) return;
+    if (!(g.ship_x < w16(g.enemy_a_x - 28))) return;
+    if (!(w16(g.enemy_a_x + 5) < 252)) return;
     enemy_shoot();
 }
 
 void enemy_shoot() {
-    pc::setcolor(3);
-    g.shot_x = static_cast<int16_t>(g.enemy_a_x - 80);
+    pc::setcolor(kColorBright);
+    g.shot_x = w16(g.enemy_a_x - 80);
     if (g.shot_x < 84) g.shot_x = 84;
-    g.shot_y = static_cast<int16_t>(pc::rand() % 14 + g.enemy_a_y - 7);
+    g.shot_y = w16(pc::rand() % 14 + g.enemy_a_y - 7);
     trace_enemy_shot();
     tone(600);
-    if (g.shot_x < g.enemy_a_x - 5) {
+    if (g.shot_x < w16(g.enemy_a_x - 5)) {
         tone(1000);
-        pc::line(g.enemy_a_x - 1, g.enemy_a_y + 1, g.shot_x, g.shot_y);
-        pc::setcolor(0);
+        pc::line(w16(g.enemy_a_x - 1), w16(g.enemy_a_y + 1), g.shot_x, g.shot_y);
+        pc::setcolor(kColorFree);
         pc::delay(15);
-        pc::line(g.enemy_a_x - 1, g.enemy_a_y + 1, g.shot_x, g.shot_y);
+        pc::line(w16(g.enemy_a_x - 1), w16(g.enemy_a_y + 1), g.shot_x, g.shot_y);
         tone(800);
-        if (g.ship_y - 2 < g.shot_y && g.shot_y < g.ship_y + 6 && g.ship_x - 3 < g.shot_x &&
-            g.shot_x < g.ship_x + 20)
+        if (w16(g.ship_y - 2) < g.shot_y && g.shot_y < w16(g.ship_y + 6) &&
+            w16(g.ship_x - 3) < g.shot_x && g.shot_x < w16(g.ship_x + 20))
             lose_ship();
     }
     pc::nosound();
 }
 
 void trace_enemy_shot() {
-    const int16_t sx = static_cast<int16_t>(g.enemy_a_x - 2);
-    const int16_t sy = static_cast<int16_t>(g.enemy_a_y + 1);
+    const int16_t sx = w16(g.enemy_a_x - 2);
+    const int16_t sy = w16(g.enemy_a_y + 1);
     const int16_t tx = g.shot_x;
     const int16_t ty = g.shot_y;
     const int16_t v = ty > sy ? 1 : -1;
-    const int16_t dx = static_cast<int16_t>(sx - tx);
-    const int16_t dy = static_cast<int16_t>(ty > sy ? ty - sy : sy - ty);
-    int16_t e = static_cast<int16_t>(2 * dy - dx);
+    const int16_t dx = w16(sx - tx);
+    const int16_t dy = w16(ty > sy ? ty - sy : sy - ty);
+    int16_t e = w16(2 * dy - dx);
     int16_t px = sx;
     int16_t py = sy;
-    while (px > tx && pc::getpixel(px, py) == 0) {
+    while (px > tx && pc::getpixel(px, py) == kColorFree) {
         --px;
         if (e > 0) {
-            e = static_cast<int16_t>(e - 2 * dy);
+            e = w16(e - 2 * dy);
         } else {
-            py = static_cast<int16_t>(py + v);
-            e = static_cast<int16_t>(e + 2 * (dx - dy));
+            py = w16(py + v);
+            e = w16(e + 2 * (dx - dy));
         }
     }
     // Stopped against something: back off one diagonal step, in front of it.
-    if (pc::getpixel(px, py) != 0) {
+    if (pc::getpixel(px, py) != kColorFree) {
         ++px;
-        py = static_cast<int16_t>(py - v);
+        py = w16(py - v);
     }
     g.shot_x = px;
     g.shot_y = py;

@@ -6,6 +6,7 @@
 #include "platform/graphics.h"
 #include "platform/services.h"
 #include "screen/images.h"
+#include "screen/palette.h"
 #include "screen/put_sprite.h"
 #include "state/game_state.h"
 
@@ -18,47 +19,47 @@ void sound_tone() {
 }
 
 void beam_line() {
-    pc::line(g.ship_x + 17, g.ship_y + 3, g.laser_end_x, g.ship_y + 3);
+    pc::line(w16(g.ship_x + 17), w16(g.ship_y + 3), g.laser_end_x, w16(g.ship_y + 3));
 }
 
 bool on_laser_row(int16_t enemy_y) {
-    return enemy_y - 2 == g.ship_y;
+    return w16(enemy_y - 2) == g.ship_y;
 }
 
 bool ahead_of_nose(int16_t x) {
-    return x > g.ship_x + 16;
+    return x > w16(g.ship_x + 16);
 }
 
 void destroy_enemy(int16_t& x, int16_t& y, int16_t kind) {
-    g.tone = static_cast<int16_t>(g.tone + 1000);
+    g.tone = w16(g.tone + 1000);
     sound_tone();
-    put_sprite(static_cast<int16_t>(x / 4), y, img_spark);
+    put_sprite(w16(x / 4), y, img_spark);
     pc::delay(15);
-    g.tone = static_cast<int16_t>(g.tone + 1000);
+    g.tone = w16(g.tone + 1000);
     sound_tone();
-    put_sprite(static_cast<int16_t>(x / 4), y, img_blank4);
+    put_sprite(w16(x / 4), y, img_blank4);
     y = 1;
     x = 1;
     g.score += static_cast<int32_t>(g.kind_points[kind]);
 }
 
 void destroy_depot() {
-    const int bx = g.depot_x - 5, by = g.depot_y - 8;
-    g.tone = static_cast<int16_t>(g.tone + 600);
+    const int16_t bx = w16(g.depot_x - 5), by = w16(g.depot_y - 8);
+    g.tone = w16(g.tone + 600);
     sound_tone();
     pc::delay(4);
     pc::putimage(bx, by, img_boom_mask, pc::AND_PUT);
-    g.tone = static_cast<int16_t>(g.tone - 100);
+    g.tone = w16(g.tone - 100);
     sound_tone();
     pc::putimage(bx, by, img_boom, pc::XOR_PUT);
-    g.tone = static_cast<int16_t>(g.tone + 600);
+    g.tone = w16(g.tone + 600);
     sound_tone();
     g.tone = 400;
     for (g.column_x = 0; g.column_x <= 15; ++g.column_x) {
-        g.tone = static_cast<int16_t>(g.tone - 230);
+        g.tone = w16(g.tone - 230);
         sound_tone();
         pc::delay(6);
-        g.tone = static_cast<int16_t>(g.tone + 220);
+        g.tone = w16(g.tone + 220);
         sound_tone();
         pc::delay(4);
     }
@@ -70,18 +71,20 @@ void destroy_depot() {
 }  // namespace
 
 void fire_laser() {
-    pc::setcolor(2);
-    g.laser_end_x = static_cast<int16_t>(g.ship_x + 17);
-    const int y = g.ship_y + 3;
+    pc::setcolor(kColorRed);
+    g.laser_end_x = w16(g.ship_x + 17);
+    const int16_t y = w16(g.ship_y + 3);
     for (;;) {
-        const int p = g.laser_end_x;
+        const int16_t p = g.laser_end_x;
         // Six of the eight pixels of the step are looked at; +4 and +5 never are.
-        if (pc::getpixel(p + 9, y) != 0 || pc::getpixel(p + 2, y) != 0 ||
-            pc::getpixel(p + 6, y) != 0 || pc::getpixel(p + 3, y) != 0 ||
-            pc::getpixel(p + 7, y) != 0 || pc::getpixel(p + 0, y) != 0)
+        if (pc::getpixel(w16(p + 9), y) != kColorFree ||
+            pc::getpixel(w16(p + 2), y) != kColorFree ||
+            pc::getpixel(w16(p + 6), y) != kColorFree ||
+            pc::getpixel(w16(p + 3), y) != kColorFree ||
+            pc::getpixel(w16(p + 7), y) != kColorFree || pc::getpixel(p, y) != kColorFree)
             break;
         if (g.laser_end_x >= 252) break;
-        g.laser_end_x = static_cast<int16_t>(g.laser_end_x + 8);
+        g.laser_end_x = w16(g.laser_end_x + 8);
     }
     beam_line();
     g.tone = 1000;
@@ -89,7 +92,7 @@ void fire_laser() {
 }
 
 void resolve_laser_hit() {
-    pc::setcolor(0);
+    pc::setcolor(kColorFree);
     const bool a_row = on_laser_row(g.enemy_a_y);
     const bool b_row = on_laser_row(g.enemy_b_y);
     const bool a_ahead = ahead_of_nose(g.enemy_a_x);
@@ -99,8 +102,8 @@ void resolve_laser_hit() {
     const bool depot_ahead = ahead_of_nose(g.depot_x);
 
     if ((a_row && a_ahead) || (b_row && b_ahead) ||
-        (g.depot_y - 3 < g.ship_y && g.ship_y < g.depot_y + 8 && depot_ahead)) {
-        g.tone = static_cast<int16_t>(g.tone + 1000);
+        (w16(g.depot_y - 3) < g.ship_y && g.ship_y < w16(g.depot_y + 8) && depot_ahead)) {
+        g.tone = w16(g.tone + 1000);
         sound_tone();
         beam_line();
         if (a_row && !b_shields_a)
@@ -108,7 +111,7 @@ void resolve_laser_hit() {
         else if (b_row)
             g.enemy_b_timer = 49;
     } else {
-        g.tone = static_cast<int16_t>(g.tone - 200);
+        g.tone = w16(g.tone - 200);
         sound_tone();
         beam_line();
     }
@@ -117,7 +120,7 @@ void resolve_laser_hit() {
         destroy_enemy(g.enemy_a_x, g.enemy_a_y, g.enemy_a_kind);
     else if (b_row && b_ahead)
         destroy_enemy(g.enemy_b_x, g.enemy_b_y, g.enemy_b_kind);
-    else if (g.depot_y - 5 < g.ship_y && g.ship_y < g.depot_y + 8 && depot_ahead)
+    else if (w16(g.depot_y - 5) < g.ship_y && g.ship_y < w16(g.depot_y + 8) && depot_ahead)
         destroy_depot();
     pc::nosound();
 }

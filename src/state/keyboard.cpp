@@ -2,6 +2,7 @@
 
 #include "platform/machine.h"
 #include "platform/services.h"
+#include "state/game_state.h"
 
 namespace game {
 
@@ -11,8 +12,8 @@ void flush_keyboard() {
 
 int16_t get_key() {
     int c = pc::getch();
-    if (c == 0) return static_cast<int16_t>(pc::getch() + 300);
-    return static_cast<int16_t>(c);
+    if (c == 0) return w16(pc::getch() + 300);
+    return w16(c);
 }
 
 }  // namespace game

@@ -108,7 +108,8 @@ inline std::vector<Fixture> fixtures() {
     for (auto [bpp, planes] : bad_layouts)
         f.push_back({"layout_" + std::to_string(bpp) + "bit_" + std::to_string(planes) + "plane",
                      mutate(base,
-                            [bpp, planes](auto& b) {
+                            // by value, not as bindings: clang 14 cannot capture those
+                            [bpp = bpp, planes = planes](auto& b) {
                                 b[3] = static_cast<uint8_t>(bpp);
                                 b[65] = static_cast<uint8_t>(planes);
                             }),

@@ -19,7 +19,7 @@ template <class Host>
 class PlayScreenTest : public ::testing::Test {
   protected:
     Host host;
-    std::array<uint8_t, 179> under{};
+    std::array<uint8_t, game::kDepotUnderSize> under{};
 
     void SetUp() override {
         host = Host{};

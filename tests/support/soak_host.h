@@ -119,7 +119,7 @@ class SoakHost : public pc::Host {
         h = mix(h, m.bios, sizeof m.bios);
         h = mix(h, m.text, sizeof m.text);
         const game::GameState& s = game::g;
-        if (s.depot_under) h = mix(h, s.depot_under, 179);
+        if (s.depot_under) h = mix(h, s.depot_under, game::kDepotUnderSize);
         // What the trace line leaves out.
         int16_t more[] = {s.fire_threshold, s.cave_gap,   s.cave_shift,    s.bonus_given,
                           s.frame_delay,    s.ship_old_x, s.ship_old_y,    s.laser_end_x,
