@@ -64,6 +64,8 @@ inline ExeOutcome run_exe(const std::filesystem::path& dir, const std::vector<st
     pid_t pid = fork();
     if (pid == 0) {
         if (chdir(dir.c_str()) != 0) _exit(127);
+        // The player's own settings file is neither read nor written by a test.
+        setenv("XDG_CONFIG_HOME", (dir / ".config").c_str(), 1);
         int in = open("/dev/null", O_RDONLY);
         int out = open("/dev/null", O_WRONLY);
         int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
