@@ -152,6 +152,7 @@ class StartCommandInTerminal : public test::ExeTest {
         // typed along with its last key, that stays in the type-ahead buffer.
         make_recording({"--keys", "x 9 x @f1 esc n"}, "game.rec");
         make_recording({"--adapter", "none", "--keys", "x"}, "refused.rec");
+        std::ofstream(dir_ / "off.conf") << "type_start = false\n";
     }
 
     void make_recording(std::vector<std::string> args, const std::string& name) {
@@ -179,9 +180,14 @@ class StartCommandInTerminal : public test::ExeTest {
     // process group of its own: the background), then reads what is waiting in the terminal's
     // input.
     InTerminal run(const std::vector<std::string>& args, bool background = false) {
-        std::vector<std::string> env_text = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
-        for (char** e = environ; *e; ++e)
-            if (std::string(*e).rfind("SDL_", 0) != 0) env_text.push_back(*e);
+        // No settings file but the test's own.
+        std::vector<std::string> env_text = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
+                                             "XDG_CONFIG_HOME=" + (dir_ / "config").string()};
+        for (char** e = environ; *e; ++e) {
+            std::string v = *e;
+            if (v.rfind("SDL_", 0) != 0 && v.rfind("XDG_CONFIG_HOME=", 0) != 0)
+                env_text.push_back(v);
+        }
         std::vector<char*> env;
         for (auto& e : env_text) env.push_back(e.data());
         env.push_back(nullptr);
@@ -266,6 +272,12 @@ TEST_F(StartCommandInTerminal, OnlyBookmarksCommandReachesTheShell) {
         {"refused, bookmark", true, {"--replay", "refused.rec"}, false, true, ""},
         {"in the background", true, {"--replay", "refused.rec"}, true, false, "foreground"},
         {"turned off", true, {"--replay", "refused.rec", "--no-type-start"}, false, false, ""},
+        {"turned off in the settings",
+         true,
+         {"--replay", "refused.rec", "--config", "off.conf"},
+         false,
+         false,
+         ""},
         {"headless", true, {"--replay", "game.rec", "--headless"}, false, false, ""},
     };
     for (const Case& c : cases) {

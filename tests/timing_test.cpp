@@ -146,6 +146,7 @@ TEST(Timing, TheClockIsTheDelaysAndTheChargedTime) {
     EXPECT_GT(pc::clock_us() - start, 1005000 + 50000);
     EXPECT_LT(pc::clock_us() - start, 1005000 + 90000);
     EXPECT_EQ(host.now, pc::clock_us()) << "the delay's deadline is after the drawing time";
+    EXPECT_LT(pc::machine().charged_ps, 1000000) << "a delay settles the whole microseconds";
 
     pc::charge(pc::Cost{1, 0});  // a fraction of a microsecond stays owed
     const int64_t ps = pc::machine().charged_ps;

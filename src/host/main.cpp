@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "flow/startup.h"
+#include "flow/game_main.h"
 #include "host/command_line.h"
 #include "host/headless_host.h"
 #include "host/line_file.h"
@@ -139,6 +139,7 @@ int main(int argc, char* argv[]) {
         std::fputs(parsed.err.c_str(), stderr);
         return parsed.status;
     }
+    std::fputs(parsed.err.c_str(), stderr);  // a damaged settings file: the run goes on
 
     host::Recording replay;
     if (!options.replay.empty()) {

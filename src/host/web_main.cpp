@@ -7,7 +7,7 @@
 #include <ctime>
 #include <string>
 
-#include "flow/startup.h"
+#include "flow/game_main.h"
 #include "host/key_script.h"
 #include "host/tracing_host.h"
 #include "host/web_host.h"

@@ -93,14 +93,15 @@ void delay(uint16_t ms) {
     Machine& m = machine();
     Host& h = host();
     int64_t now = h.now_us();
+    // The first delay takes the host's time, but never back before start-up's own work.
     if (!m.delay_calibrated) {
         m.delay_calibrated = true;
-        set_clock_us(
-            std::max(now, clock_us()));  // the host's time, never back before start-up's work
+        set_clock_us(std::max(now, clock_us()));
     }
     // A game that fell far behind (a stalled host) picks up from now instead of racing.
     if (now - clock_us() > 50000) set_clock_us(now);
     // The drawing time since the last delay is already on the clock: the wait is ms after it.
+    settle_charged_time();
     m.delay_us += static_cast<int64_t>(ms) * 1000;
     h.wait_until(clock_us());
 }
