@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/host_calls.h"
 #include "platform/message_text.h"
-#include "platform/services.h"
 
 namespace host {
 namespace {

@@ -150,20 +150,6 @@ bool push_key(uint8_t character, uint8_t scan) {
     return true;
 }
 
-void take_back_keys(int slot) {
-    Machine& m = machine();
-    bool typed_ahead = m.program_typed_ahead;
-    set_bios_word(kBiosKbdTail, static_cast<uint16_t>(slot));
-    m.program_typed_ahead = typed_ahead;
-}
-
-bool start_command_left() {
-    if (!machine().program_typed_ahead) return false;
-    std::string left;
-    for (auto key : keys_from_slot(bios_word(kBiosKbdHead))) left += static_cast<char>(key.first);
-    return left == kStartCommand;
-}
-
 std::vector<std::pair<uint8_t, uint8_t>> keys_from_slot(int from) {
     std::vector<std::pair<uint8_t, uint8_t>> keys;
     const int tail = bios_word(kBiosKbdTail);

@@ -35,14 +35,6 @@ int keys_waiting();
 // The keys (character, scan code) in the buffer from slot `from` up to the tail, in order; a
 // slot outside the buffer ends them. Called by the recording host and at the end of a run.
 std::vector<std::pair<uint8_t, uint8_t>> keys_from_slot(int from);
-// A host that keeps the keyboard to itself (a replay) takes back the keys that entered the
-// buffer since its tail was at slot.
-void take_back_keys(int slot);
-// Whether the program, at its end, left bookmark's start command for the next program: it
-// moved the tail pointer itself after the last keystroke, and the buffer holds exactly "START"
-// and Enter. Called by the hosts at the end of a run to hand the command on.
-bool start_command_left();
-constexpr char kStartCommand[] = "START\r";
 uint8_t bios_byte(int offset);
 void set_bios_byte(int offset, uint8_t value);
 uint16_t bios_word(int offset);
