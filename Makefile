@@ -13,7 +13,7 @@ CONFIGURE_ASAN = cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -
   -DKORVANE_TESTS=ON -DKORVANE_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
 
 .PHONY: all deps deps-play deps-test deps-web build build-tests run test test-fast bench fuzz \
-  fuzz-build fuzz-long soak install clean web web-dist serve test-web
+  fuzz-build fuzz-long soak install clean web web-dist serve test-web docs
 
 all: build
 
@@ -138,6 +138,10 @@ fuzz-long-%:
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# README's pictures of play, from the recording kept in docs/ (tests/docs_pictures.sh checks them).
+docs: build
+	sh docs/pictures.sh ./$(BUILD)/korvane docs
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) build-web dist

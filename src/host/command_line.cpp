@@ -7,6 +7,7 @@
 #include <map>
 
 #include "host/key_script.h"
+#include "host/settings.h"
 #include "host/version.h"
 #include "platform/message_text.h"
 #include "platform/timing.h"
@@ -36,6 +37,26 @@ bool screen_dump_name(const std::string& file) {
         return l.size() > n && l.compare(l.size() - n, n, ext) == 0;
     };
     return ends(".png") || ends(".bin");
+}
+
+// The settings file's values, for every setting the command line did not give.
+void apply_settings(const CLI::App& app, const Settings& s, Options& o) {
+    auto given = [&app](const char* name) {
+        const CLI::Option* opt = app.get_option_no_throw(name);
+        return opt && opt->count() > 0;
+    };
+    if (s.window_width && s.window_height && !given("--scale")) {
+        o.window_width = *s.window_width;
+        o.window_height = *s.window_height;
+    }
+    if (s.fullscreen && !given("--fullscreen")) o.fullscreen = *s.fullscreen;
+    if (s.volume && !given("--volume")) o.volume = *s.volume;
+    if (s.mute && !given("--mute")) o.mute = *s.mute;
+    if (s.speaker_filter && !given("--no-speaker-filter")) o.speaker_filter = *s.speaker_filter;
+    if (s.aspect && !given("--no-aspect")) o.no_aspect = !*s.aspect;
+    if (s.integer_scale && !given("--integer-scale")) o.integer_scale = *s.integer_scale;
+    if (s.machine && !given("--machine")) o.machine = *s.machine;
+    if (s.type_start && !given("--no-type-start")) o.type_start_command = *s.type_start;
 }
 
 ParseOutcome failure(const std::string& message) {
@@ -73,6 +94,14 @@ ParseOutcome parse_command_line(int argc, const char* const argv[], Options& opt
         ->type_name("NAME");
 
     auto* window = "Window";
+    auto* config_opt =
+        app.add_option("--config", options.config,
+                       "Settings from FILE instead of ~/.config/korvane/korvane.conf")
+            ->type_name("FILE")
+            ->group(window);
+    app.add_flag("--no-config", options.no_config, "No settings file: neither read nor written")
+        ->excludes(config_opt)
+        ->group(window);
     app.add_option("--scale", options.scale, "Window size as a multiple of 320x200 (0: fit)")
         ->type_name("N")
         ->check(CLI::Range(0, 32).description(""))
@@ -178,7 +207,7 @@ ParseOutcome parse_command_line(int argc, const char* const argv[], Options& opt
     if (!adapter.empty()) {
         auto it = kAdapters.find(lower(adapter));
         if (it == kAdapters.end())
-            return failure("--adapter: unknown adapter '" + adapter +
+            return failure("--adapter: unknown adapter '" + pc::message_text(adapter) +
                            "' (vga, cga, mcga, ega, ega64, egamono, ibm8514, hercules, att400, "
                            "pc3270, none)");
         options.adapter = it->second;
@@ -191,7 +220,8 @@ ParseOutcome parse_command_line(int argc, const char* const argv[], Options& opt
                        "' (pc, turbo, at, instant)");
 
     if (!options.dump_screen.empty() && !screen_dump_name(options.dump_screen))
-        return failure("--dump-screen: '" + options.dump_screen + "' must end in .png or .bin");
+        return failure("--dump-screen: '" + pc::message_text(options.dump_screen, 120) +
+                       "' must end in .png or .bin");
     for (const std::string& shot : shots) {
         size_t colon = shot.find(':');
         int64_t frame = 0;
@@ -201,10 +231,12 @@ ParseOutcome parse_command_line(int argc, const char* const argv[], Options& opt
             frame = frame * 10 + (shot[i] - '0');
         }
         if (!ok || frame < 1)
-            return failure("--shot: '" + shot + "' is not FRAME:FILE with a frame from 1");
+            return failure("--shot: '" + pc::message_text(shot, 120) +
+                           "' is not FRAME:FILE with a frame from 1");
         std::string file = shot.substr(colon + 1);
         if (!screen_dump_name(file))
-            return failure("--shot: '" + file + "' must end in .png or .bin");
+            return failure("--shot: '" + pc::message_text(file, 120) +
+                           "' must end in .png or .bin");
         options.shots.emplace_back(frame, file);
     }
 
@@ -222,7 +254,21 @@ ParseOutcome parse_command_line(int argc, const char* const argv[], Options& opt
                        std::to_string(script.line()) + ": " + e.what());
     }
     options.script = std::move(keys);
-    return ParseOutcome{};
+
+    // A headless run is the same everywhere: it reads settings only when told which.
+    ParseOutcome outcome;
+    if (!options.no_config && (!options.headless || !options.config.empty())) {
+        std::string path = options.config.empty() ? default_settings_path() : options.config;
+        Settings settings;
+        std::string message;
+        SettingsRead read =
+            path.empty() ? SettingsRead::unreadable : read_settings(path, settings, message);
+        if (!message.empty()) outcome.err = "korvane: " + message + "\n";
+        apply_settings(app, settings, options);
+        options.settings_file = path;
+        options.settings_writable = read == SettingsRead::ok || read == SettingsRead::missing;
+    }
+    return outcome;
 }
 
 std::vector<std::string> output_names(const Options& options) {

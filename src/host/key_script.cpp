@@ -167,7 +167,8 @@ bool read_key_script_file(const std::string& path, std::string& text, std::strin
     text.clear();
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) {
-        error = "cannot read key script file '" + path + "': " + std::strerror(errno);
+        error = "cannot read key script file '" + pc::message_text(path, 120) +
+                "': " + std::strerror(errno);
         return false;
     }
     char buf[65536];
@@ -176,13 +177,14 @@ bool read_key_script_file(const std::string& path, std::string& text, std::strin
         size_t n = std::fread(buf, 1, sizeof buf, f);
         if (n == 0) {
             if (std::ferror(f)) {
-                error = "cannot read key script file '" + path + "': " + std::strerror(errno);
+                error = "cannot read key script file '" + pc::message_text(path, 120) +
+                        "': " + std::strerror(errno);
                 ok = false;
             }
             break;
         }
         if (text.size() + n > kMaxKeyScriptBytes) {
-            error = "key script file '" + path + "' is larger than 1 MiB";
+            error = "key script file '" + pc::message_text(path, 120) + "' is larger than 1 MiB";
             ok = false;
             break;
         }

@@ -137,6 +137,7 @@ int main(int argc, char* argv[]) {
         std::fputs(parsed.err.c_str(), stderr);
         return parsed.status;
     }
+    std::fputs(parsed.err.c_str(), stderr);  // a damaged settings file: the run goes on
 
     host::Recording replay;
     if (!options.replay.empty()) {

@@ -25,6 +25,9 @@ struct Options {
     bool speaker_filter = true;
     std::string config;  // settings file; empty: the XDG one
     bool no_config = false;
+    int window_width = 0, window_height = 0;  // from the settings file; 0: --scale or fit
+    std::string settings_file;                // the settings read for this run; empty: none
+    bool settings_writable = false;  // it may be written back at exit (not damaged or unreadable)
 
     // Recordings
     std::string record;
