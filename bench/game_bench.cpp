@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "flow/startup.h"
+#include "flow/game_main.h"
 #include "platform/host.h"
 #include "platform/machine.h"
 #include "platform/services.h"

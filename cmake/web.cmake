@@ -1,11 +1,8 @@
-# The WebAssembly build (emcmake): the game and platform libraries unchanged, the web host,
-# and the page. Pictures come from a native build (make web copies them).
-set(WEB_HOST_SRC
-  src/host/web_host.cpp src/host/web_main.cpp src/host/key_script.cpp
-  src/host/speaker_synth.cpp src/host/typematic.cpp src/host/dom_keymap.cpp src/host/pc_keyboard.cpp src/host/scripted_keys.cpp
-  src/host/tracing_host.cpp src/host/screen_frame.cpp)
-add_executable(korvane_web ${WEB_HOST_SRC})
-target_link_libraries(korvane_web PRIVATE korvane_game)
+# The WebAssembly build (emcmake): the game and platform libraries unchanged, the host pieces
+# every host shares (picked by the rule in CMakeLists.txt), the page's own web_* files, and the
+# page. Pictures come from a native build (make web copies them).
+add_executable(korvane_web ${WEB_SRC})
+target_link_libraries(korvane_web PRIVATE korvane_host_shared)
 set_target_properties(korvane_web PROPERTIES OUTPUT_NAME korvane SUFFIX ".js")
 target_link_options(korvane_web PRIVATE
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web

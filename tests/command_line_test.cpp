@@ -1,7 +1,9 @@
 #include "host/command_line.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <initializer_list>
 #include <vector>
@@ -43,7 +45,7 @@ TEST(CommandLine, HeadlessOptionsLandInTheirFields) {
     const host::Options& o = p.options;
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.seed, 65535);
-    EXPECT_EQ(o.script, host::parse_key_script("x 5 x"));
+    EXPECT_EQ(o.script, "x 5 x");
     EXPECT_EQ(o.max_frames, 300);
     EXPECT_EQ(o.dump_screen, "s.PNG");
     using Shot = std::pair<int64_t, std::string>;
@@ -95,6 +97,16 @@ TEST(CommandLine, BadInputEndsWithStatus2AndSaysWhat) {
         {{"--seed", "65536"}, "--seed"},
         {{"--seed", "-1"}, "--seed"},
         {{"--seed", "abc"}, "--seed"},
+        {{"--seed", "0x10"}, "'0x10' is not a seed (a whole number 0..65535"},
+        {{"--seed", ""}, "is not a seed"},
+        {{"--seed", "+5"}, "is not a seed"},
+        {{"--seed", "1", "--seed", "2"}, "--seed"},
+        {{"--replay", ""}, "--replay: an empty file name"},
+        {{"--keys-file", ""}, "--keys-file: an empty file name"},
+        {{"--record", ""}, "--record: an empty file name"},
+        {{"--headless", "--wav", ""}, "--wav: an empty file name"},
+        {{"--headless", "--dump-screen", ""}, "--dump-screen: an empty file name"},
+        {{"--trace", ""}, "--trace: an empty file name"},
         {{"--adapter", "tandy"}, "tandy"},
         {{"--max-frames", "0"}, "--max-frames"},
         {{"--volume", "101"}, "--volume"},
@@ -122,6 +134,28 @@ TEST(CommandLine, BadInputEndsWithStatus2AndSaysWhat) {
         EXPECT_NE(o.err.find(c.mentioned), std::string::npos) << c.args[0] << ": " << o.err;
         EXPECT_TRUE(o.out.empty());
     }
+}
+
+TEST(CommandLine, SeedZeroIsASeed) {
+    Parsed p = parse({"--seed", "0"});
+    ASSERT_TRUE(p.outcome.run) << p.outcome.err;
+    EXPECT_EQ(p.options.seed, 0);
+}
+
+TEST(CommandLine, ABadKeyScriptFileIsNamedWithTheLine) {
+    std::string path = (std::filesystem::temp_directory_path() /
+                        ("korvane-cl-" + std::to_string(getpid()) + ".keys"))
+                           .string();
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("x 5 x\n\n@f10 right @f20\x1b[2J left\n", f);
+    std::fclose(f);
+    Parsed p = parse({"--keys-file", path.c_str()});
+    std::remove(path.c_str());
+    EXPECT_FALSE(p.outcome.run);
+    EXPECT_NE(p.outcome.err.find("'" + path + "' line 3: token 6 '@f20\\x1B[2J'"),
+              std::string::npos)
+        << p.outcome.err;
 }
 
 TEST(CommandLine, HelpAndVersionPrintAndEndWithStatus0) {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "flow/startup.h"
+#include "flow/game_main.h"
 #include "platform/machine.h"
 #include "platform/services.h"
 #include "state/game_state.h"

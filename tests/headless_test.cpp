@@ -58,7 +58,7 @@ TEST(HeadlessKeys, DeliveredInOrderAtTheirMoment) {
     for (const auto& c : cases) {
         pc::reset_machine();
         host::Options options;
-        options.script = host::parse_key_script(c.script);
+        options.script = c.script;
         host::HeadlessHost h(options);
         pc::set_host(&h);
         for (const char* s = c.steps; *s;) {
@@ -84,12 +84,12 @@ TEST(HeadlessKeys, AFullBufferLosesKeysAsTheBiosDoes) {
     std::string script;
     for (int i = 0; i < 17; ++i)
         script += "@f1 " + std::string(1, static_cast<char>('a' + i)) + " ";
-    options.script = host::parse_key_script(script);
+    options.script = script;
     host::HeadlessHost h(options);
     pc::set_host(&h);
     h.frame_end();
     EXPECT_EQ(pc::keys_waiting(), 15);
-    EXPECT_EQ(h.keys_left(), 0u);
+    EXPECT_FALSE(h.keys_left());
     EXPECT_EQ(pc::getch(), 'a');
     pc::set_host(nullptr);
 }
@@ -97,7 +97,7 @@ TEST(HeadlessKeys, AFullBufferLosesKeysAsTheBiosDoes) {
 TEST(HeadlessKeys, NoKeysLeftEndsTheRunWhenTheProgramBlocks) {
     pc::reset_machine();
     host::Options options;
-    options.script = host::parse_key_script("x");
+    options.script = "x";
     host::HeadlessHost h(options);
     pc::set_host(&h);
     h.wait_key();

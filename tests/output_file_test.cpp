@@ -27,10 +27,29 @@ std::vector<std::string> entries(const fs::path& dir) {
     return names;
 }
 
-// Reads a FIFO to its end on another thread, as a consumer of the output would.
-std::future<std::string> read_fifo(const std::string& path) {
-    return std::async(std::launch::async, [path] { return test::slurp(path); });
-}
+// A FIFO with a reader on another thread, reading to the end as a consumer of the output
+// would. A writer that never comes fails the test instead of hanging it: the reader is let go.
+class FifoReader {
+  public:
+    explicit FifoReader(fs::path path) : path_(std::move(path)) {
+        ok_ = mkfifo(path_.c_str(), 0600) == 0;
+        if (ok_) got_ = std::async(std::launch::async, [p = path_] { return test::slurp(p); });
+    }
+    ~FifoReader() { (void)text(); }
+    bool made() const { return ok_; }
+    // All the reader saw, once the writer has gone.
+    std::string text() {
+        if (!got_.valid()) return {};
+        int fd = open(path_.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) close(fd);
+        return got_.get();
+    }
+
+  private:
+    fs::path path_;
+    bool ok_ = false;
+    std::future<std::string> got_;
+};
 
 TEST(OutputCheck, AcceptsWhatCanBeWrittenAndRefusesTheRest) {
     test::TempDir dir;
@@ -145,28 +164,28 @@ TEST(OutputFile, WritesThroughALinkAndKeepsTheLink) {
 
 TEST(OutputFile, AFifoGetsTheWholeFileOnceAtTheEnd) {
     test::TempDir dir;
-    ASSERT_EQ(mkfifo("fifo", 0600), 0);
-    auto got = read_fifo("fifo");
+    FifoReader fifo(dir.path() / "fifo");
+    ASSERT_TRUE(fifo.made());
     host::OutputFile out;
     std::string error;
     ASSERT_TRUE(out.open("fifo", error)) << error;
     std::fputs("first ", out.stream());
     std::fputs("second\n", out.stream());
     ASSERT_TRUE(out.commit(error)) << error;
-    EXPECT_EQ(got.get(), "first second\n");
+    EXPECT_EQ(fifo.text(), "first second\n");
 }
 
 TEST(OutputFile, AStreamedFifoIsWrittenAsItGoes) {
     test::TempDir dir;
-    ASSERT_EQ(mkfifo("fifo", 0600), 0);
-    auto got = read_fifo("fifo");
+    FifoReader fifo(dir.path() / "fifo");
+    ASSERT_TRUE(fifo.made());
     host::OutputFile out;
     std::string error;
     ASSERT_TRUE(out.open("fifo", error, host::Delivery::streamed)) << error;
     EXPECT_FALSE(out.seekable());
     std::fputs("line\n", out.stream());
     ASSERT_TRUE(out.commit(error)) << error;
-    EXPECT_EQ(got.get(), "line\n");
+    EXPECT_EQ(fifo.text(), "line\n");
 }
 
 TEST(OutputFile, AFullDeviceIsAnErrorAndItsLinkStays) {
@@ -182,6 +201,102 @@ TEST(OutputFile, AFullDeviceIsAnErrorAndItsLinkStays) {
         EXPECT_NE(error.find("cannot write 'full'"), std::string::npos) << error;
         EXPECT_TRUE(fs::is_symlink("full"));
     }
+}
+
+// ---- Through the executable ------------------------------------------------------------------
+
+class Outputs : public test::ExeTest {
+  protected:
+    test::ExeOutcome run(std::vector<std::string> args) {
+        args.insert(args.begin(), "--headless");
+        return test::run_exe(dir_, args);
+    }
+    void put(const std::string& name, const std::string& text) {
+        std::ofstream(dir_ / name) << text;
+    }
+    std::string read(const std::string& name) { return test::slurp(dir_ / name); }
+};
+
+TEST_F(Outputs, AFailedStartLeavesEveryFileAsItWas) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> bad;
+        int status;
+    } cases[] = {
+        {"a dump in no directory", {"--dump-bios", "missing/b.bin"}, 3},
+        {"a recording in no directory", {"--record", "missing/r.rec"}, 3},
+        {"a directory as the WAV", {"--wav", "."}, 3},
+        {"two outputs on one file", {"--wav", "s.log"}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        put("t.jsonl", "old trace\n");
+        put("s.log", "old log\n");
+        std::vector<std::string> args = {"--keys",      "x 5 x",   "--max-frames", "20",
+                                         "--trace",     "t.jsonl", "--sound-log",  "s.log",
+                                         "--dump-text", "text.txt"};
+        args.insert(args.end(), c.bad.begin(), c.bad.end());
+        test::ExeOutcome r = run(args);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_EQ(read("t.jsonl"), "old trace\n");
+        EXPECT_EQ(read("s.log"), "old log\n");
+        EXPECT_EQ(entries(dir_), (std::vector<std::string>{"s.log", "t.jsonl"}));
+    }
+}
+
+TEST_F(Outputs, AFileIsReplacedByAWholeOneAndAShotNeverTakenLeavesNone) {
+    put("t.jsonl", "old trace\n");
+    test::ExeOutcome r = run({"--keys", "x 5 x", "--max-frames", "20", "--trace", "t.jsonl",
+                              "--shot", "999999999999:x.png", "--shot", "20:y.bin"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(test::lines_of(read("t.jsonl")).size(), 20u);
+    EXPECT_EQ(fs::file_size(dir_ / "y.bin"), 16384u);
+    EXPECT_EQ(entries(dir_), (std::vector<std::string>{"t.jsonl", "y.bin"}));
+}
+
+TEST_F(Outputs, TwoOutputsOnOneFileAreRefused) {
+    put("x", "kept");
+    fs::create_symlink("x", dir_ / "link");
+    const std::vector<std::vector<std::string>> cases = {
+        {"--trace", "x", "--sound-log", "x"},
+        {"--trace", "x", "--record", "x"},
+        {"--trace", "link", "--dump-bios", "./x"},
+        {"--dump-text", "new.bin", "--shot", "5:new.bin"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"--keys", "x 5 x", "--max-frames", "10"};
+        args.insert(args.end(), c.begin(), c.end());
+        test::ExeOutcome r = run(args);
+        EXPECT_EQ(r.status, 2) << c[1] << " " << c[3];
+        EXPECT_NE(r.err.find("same file"), std::string::npos) << r.err;
+        EXPECT_EQ(read("x"), "kept");
+        EXPECT_FALSE(fs::exists(dir_ / "new.bin"));
+    }
+}
+
+TEST_F(Outputs, FifosAreReadByTheirReaders) {
+    // The trace streams as the game runs; the text screen comes whole at the end.
+    FifoReader trace(dir_ / "trace");
+    FifoReader text(dir_ / "text");
+    ASSERT_TRUE(trace.made() && text.made());
+    test::ExeOutcome r =
+        run({"--keys", "x 5 x", "--max-frames", "15", "--trace", "trace", "--dump-text", "text"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(test::lines_of(trace.text()).size(), 15u);
+    EXPECT_EQ(test::lines_of(text.text()).size(), 25u);
+}
+
+TEST_F(Outputs, AFullDiskIsAnErrorAndTheLinkToItStays) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    fs::create_symlink("/dev/full", dir_ / "full.png");
+    fs::create_symlink("/dev/full", dir_ / "full.txt");
+    test::ExeOutcome r =
+        run({"--keys", "", "--dump-screen", "full.png", "--dump-text", "full.txt"});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_NE(r.err.find("cannot write 'full.png'"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("cannot write 'full.txt'"), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::is_symlink(dir_ / "full.png"));
+    EXPECT_TRUE(fs::is_symlink(dir_ / "full.txt"));
 }
 
 }  // namespace

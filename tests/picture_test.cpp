@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -188,6 +189,67 @@ TEST(PictureToolkit, RefusesWhatIsNotAFileWithoutBlocking) {
     EXPECT_EQ(pc::pcx_display_file("/dev/zero", 0, 0, 0),
               static_cast<int16_t>(pc::PcxStatus::not_regular));
     EXPECT_EQ(screen(), std::vector<uint8_t>(pc::kVramSize, 0));
+}
+
+TEST(PictureToolkit, WhatIsNoReadableFileIsPassedOverWithAWordAndTheLookupGoesOn) {
+    test::TempDir dir;
+    fs::create_directories("data");
+    pc::set_data_dirs({(dir.path() / "data").string()});
+    pc::PcxImage there = stripes(4, 1);
+    there.pixels = {3, 3, 3, 3};
+    test::write_file(dir.path() / "data" / "korvane.ttl", pc::pcx_encode(there));
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"directory", [] { fs::create_directory("korvane.ttl"); }, "a directory, not a picture"},
+        {"fifo", [] { ASSERT_EQ(mkfifo("korvane.ttl", 0600), 0); }, "not a regular file"},
+        {"dangling link", [] { fs::create_symlink("nowhere.pcx", "korvane.ttl"); },
+         "a link to nothing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all("korvane.ttl");
+        c.make();
+        title_screen();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(pc::pcx_display_file("korvane.ttl", 0, 0, 0), kShown);
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(pc::read_pixel(0, 0), 3);  // the data directory's picture
+        EXPECT_EQ(err, std::string("korvane: skipping picture 'korvane.ttl': ") + c.says + "\n");
+    }
+    pc::set_data_dirs({});
+}
+
+TEST(PictureToolkit, APictureThatCannotBeShownSaysWhyInOneLine) {
+    test::TempDir dir;
+    std::vector<uint8_t> good = pc::pcx_encode(stripes(4, 2));
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* says;
+    };
+    std::vector<uint8_t> foreign = good, cut = good, odd = good;
+    foreign[0] = 'P';
+    cut.resize(cut.size() - 1);
+    odd[3] = 3;  // three bits a pixel
+    const Case cases[] = {
+        {"short", {0x0A, 5, 1}, "shorter than a PCX header"},
+        {"foreign", foreign, "not a PCX picture"},
+        {"layout", odd, "its bits per pixel and planes are no PCX layout"},
+        {"cut short", cut, "it ends early; the 1 complete lines before are shown"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::write_file("p.pcx", c.bytes);
+        title_screen();
+        testing::internal::CaptureStderr();
+        pc::pcx_display_file("p.pcx", 0, 0, 0);
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err, std::string("korvane: picture 'p.pcx': ") + c.says + "\n");
+    }
 }
 
 TEST(PictureToolkit, HugeFileIsReadOnlyAsFarAsThePictureNeeds) {

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "flow/startup.h"
+#include "flow/game_main.h"
 #include "host/dumps.h"
 #include "platform/machine.h"
 #include "platform/services.h"

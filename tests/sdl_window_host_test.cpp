@@ -7,12 +7,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
-#include "flow/startup.h"
+#include "flow/game_main.h"
+#include "host/command_line.h"
 #include "host/sdl_audio.h"
+#include "host/window_keys.h"
 #include "platform/machine.h"
 #include "platform/services.h"
 
@@ -213,9 +218,14 @@ TEST_F(WindowHost, KeysReachTheBiosBufferAsAPcKeyboardGivesThem) {
         {SDL_SCANCODE_SPACE, KMOD_NONE, "32/57"},
         {SDL_SCANCODE_UP, KMOD_NONE, "0/72"},
         {SDL_SCANCODE_KP_4, KMOD_NONE, "0/75"},
-        {SDL_SCANCODE_F1, KMOD_NONE, "0/59"},
-        // The window's own keys: full screen, screenshot is not tried here, pause.
+        {SDL_SCANCODE_F2, KMOD_NONE, "0/60"},
+        {SDL_SCANCODE_M, KMOD_NONE, "109/50"},
+        // The window's own keys: full screen, screenshot is not tried here, pause, help, sound.
         {SDL_SCANCODE_LSHIFT, KMOD_LSHIFT, ""},
+        {SDL_SCANCODE_F1, KMOD_NONE, ""},
+        {SDL_SCANCODE_M, KMOD_LCTRL, ""},
+        {SDL_SCANCODE_EQUALS, KMOD_RCTRL, ""},
+        {SDL_SCANCODE_KP_MINUS, KMOD_LCTRL, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(SDL_GetScancodeName(c.code));
@@ -240,6 +250,110 @@ TEST_F(WindowHost, KeysReachTheBiosBufferAsAPcKeyboardGivesThem) {
     poll(*h);
     EXPECT_FALSE(h->fullscreen());
     EXPECT_EQ(buffer(), "");
+}
+
+TEST_F(WindowHost, SoundAndHelpKeysChangeTheSoundAndTheTitle) {
+    host::Options options;
+    options.volume = 90;
+    auto h = open(options);
+    ASSERT_TRUE(h);
+    auto title = [&] { return std::string(SDL_GetWindowTitle(h->window())); };
+    EXPECT_EQ(title(), "Korvane (volume 90%)");
+    struct Step {
+        SDL_Scancode code;
+        uint16_t mod;
+        int volume;
+        bool muted;
+        const char* title;
+    };
+    const Step steps[] = {
+        {SDL_SCANCODE_EQUALS, KMOD_LCTRL, 100, false, "Korvane"},
+        {SDL_SCANCODE_KP_PLUS, KMOD_LCTRL, 100, false, "Korvane"},  // at the top
+        {SDL_SCANCODE_M, KMOD_LCTRL, 100, true, "Korvane (sound off)"},
+        {SDL_SCANCODE_MINUS, KMOD_LCTRL, 90, true, "Korvane (sound off)"},
+        {SDL_SCANCODE_EQUALS, KMOD_LCTRL, 100, false, "Korvane"},  // louder unmutes
+        {SDL_SCANCODE_M, KMOD_LCTRL, 100, true, "Korvane (sound off)"},
+        {SDL_SCANCODE_M, KMOD_RCTRL, 100, false, "Korvane"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.title);
+        send_key(s.code, s.mod);
+        send_key(s.code, s.mod, false);
+        poll(*h);
+        EXPECT_EQ(h->volume(), s.volume);
+        EXPECT_EQ(h->muted(), s.muted);
+        EXPECT_EQ(title(), s.title);
+    }
+    for (int i = 0; i < 12; ++i) send_key(SDL_SCANCODE_KP_MINUS, KMOD_LCTRL);
+    poll(*h);
+    EXPECT_EQ(h->volume(), 0);
+    // F1 shows every one of the window's keys in the title, and hides them again.
+    send_key(SDL_SCANCODE_F1);
+    poll(*h);
+    EXPECT_TRUE(h->showing_keys());
+    for (const host::WindowKey& k : host::kWindowKeys) {
+        EXPECT_NE(title().find(std::string(k.keys) + " " + k.does), std::string::npos) << k.keys;
+    }
+    send_key(SDL_SCANCODE_F1);
+    poll(*h);
+    EXPECT_FALSE(h->showing_keys());
+    EXPECT_EQ(buffer(), "");  // none of them reached the game
+}
+
+host::Options options_from(const std::vector<std::string>& args) {
+    std::vector<const char*> argv = {"korvane"};
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    host::Options options;
+    EXPECT_TRUE(host::parse_command_line(int(argv.size()), argv.data(), options).run);
+    return options;
+}
+
+std::string file_text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(WindowHost, SizeAndVolumeAreWrittenAtExitAndReadOnTheNextStart) {
+    std::string dir = testing::TempDir() + "window_settings";
+    std::filesystem::remove_all(dir);
+    std::string conf = dir + "/korvane/korvane.conf";
+    {
+        auto h = open(options_from({"--config", conf}));
+        ASSERT_TRUE(h);
+        SDL_SetWindowSize(h->window(), 900, 700);
+        send_key(SDL_SCANCODE_MINUS, KMOD_LCTRL);
+        send_key(SDL_SCANCODE_MINUS, KMOD_LCTRL);
+        poll(*h);
+        EXPECT_EQ(h->volume(), 80);
+        pc::set_host(nullptr);
+    }
+    std::string written = file_text(conf);
+    EXPECT_NE(written.find("\nwindow_size = 900x700\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("\nvolume = 80\n"), std::string::npos) << written;
+    {
+        host::Options next = options_from({"--config", conf});
+        EXPECT_EQ(next.volume, 80);
+        auto h = open(next);
+        ASSERT_TRUE(h);
+        int w = 0, wh = 0;
+        SDL_GetWindowSize(h->window(), &w, &wh);
+        EXPECT_EQ(w, 900);
+        EXPECT_EQ(wh, 700);
+        EXPECT_EQ(h->volume(), 80);
+        pc::set_host(nullptr);
+    }
+    EXPECT_EQ(file_text(conf), written);  // nothing changed, nothing written
+    // A damaged file keeps what it holds, whatever the player changes.
+    std::string damaged = "volume = 60\nvolume = 6O\n";
+    {
+        std::ofstream(conf, std::ios::binary) << damaged;
+        auto h = open(options_from({"--config", conf}));
+        ASSERT_TRUE(h);
+        send_key(SDL_SCANCODE_M, KMOD_LCTRL);
+        poll(*h);
+        pc::set_host(nullptr);
+    }
+    EXPECT_EQ(file_text(conf), damaged);
 }
 
 TEST_F(WindowHost, FullScreenFillsTheDisplayAndTheWindowComesBackAsItWas) {
@@ -276,6 +390,30 @@ TEST_F(WindowHost, FullScreenFillsTheDisplayAndTheWindowComesBackAsItWas) {
         EXPECT_EQ(wh, windowed_h);
         h.reset();
     }
+}
+
+TEST_F(WindowHost, StartsQuietlyAndSaysInOneLineWhatIsMissing) {
+    const std::string missing = "korvane: no sound device; playing without sound\n";
+    // ALSA on a machine without a sound card has a page to say about it; with one, nothing.
+    struct Case {
+        const char* audio_driver;
+        bool surely_missing;
+    };
+    for (Case c : {Case{"alsa", false}, Case{"no-such-driver", true}}) {
+        SCOPED_TRACE(c.audio_driver);
+        setenv("SDL_AUDIODRIVER", c.audio_driver, 1);
+        testing::internal::CaptureStderr();
+        auto h = open();
+        if (h) h->present();  // the sound opens once the first picture is up
+        std::string said = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(h);
+        if (c.surely_missing || !h->audio())
+            EXPECT_EQ(said, missing);
+        else
+            EXPECT_EQ(said, "");
+        h.reset();
+    }
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
 TEST_F(WindowHost, BufferKeepsFifteenKeys) {
@@ -385,6 +523,8 @@ TEST_F(WindowHost, EveryPictureThatStaysSixteenMillisecondsIsShown) {
 TEST_F(WindowHost, SoundStaysWithinTheLatencyLimit) {
     auto h = open();
     ASSERT_TRUE(h);
+    EXPECT_FALSE(h->audio());  // not before the first picture is up
+    h->present();
     if (!h->audio()) GTEST_SKIP() << "no audio device";
     // The device's own buffer and the lag the wave is rendered behind the game's clock.
     EXPECT_GT(h->audio()->device_buffer_frames(), 0);

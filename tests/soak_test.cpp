@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "flow/startup.h"
+#include "flow/game_main.h"
 #include "host/recording.h"
 #include "platform/machine.h"
 #include "platform/services.h"
@@ -195,9 +195,10 @@ void check_invariants(SoakRun& run) {
     if (g.phase < 1 || g.phase > 11) fail("phase out of 1..11");
 }
 
-// A fresh PC behind `host` with the random source seeded from `seed`, as main sets it up.
-void fresh_program(pc::Host& host, int32_t seed) {
-    pc::reset_machine();
+// A fresh PC behind `host` with the random source seeded from `seed`, as main sets it up, at
+// the PC's pace.
+void fresh_program(pc::Host& host, int32_t seed, pc::MachineKind kind = pc::MachineKind::pc) {
+    pc::reset_machine(pc::Adapter::vga, kind);
     game::reset_game_state();
     pc::set_host(&host);
     pc::set_seed_override(seed);
@@ -244,7 +245,7 @@ void record(SoakRun& run, uint64_t seed, int64_t frames, double noise) {
     run.host.choose_frame_keys = [player](std::vector<soak::Key>& out) { player->frame_keys(out); };
     for (int64_t n = 0;; ++n) {
         const auto program_seed = static_cast<int32_t>((seed * 7919 + n * 104729) & 0xFFFF);
-        host::RecordingHost recorder(run.host, program_seed, pc::Adapter::vga, pc::machine().kind);
+        host::RecordingHost recorder(run.host, program_seed, pc::Adapter::vga, pc::MachineKind::pc);
         fresh_program(recorder, program_seed);
         bool cut = run_program(run);
         run.programs.push_back({host::recording_text(recorder.recording()), cut});
@@ -266,7 +267,7 @@ void replay(SoakRun& run, const SoakRun& recorded) {
         }
         const int32_t program_seed = rec.seed;
         host::ReplayHost player(run.host, rec);
-        fresh_program(player, program_seed);
+        fresh_program(player, program_seed, rec.machine);
         bool cut = run_program(run);
         run.programs.push_back({"", cut});
         if (!player.used_up()) run.failures.push_back("the replay left recorded keys unused");

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "flow/game_main.h"
 #include "platform/graphics.h"
 #include "platform/machine.h"
 #include "platform/pcx_encode.h"

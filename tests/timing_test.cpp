@@ -146,12 +146,25 @@ TEST(Timing, TheClockIsTheDelaysAndTheChargedTime) {
     EXPECT_GT(pc::clock_us() - start, 1005000 + 50000);
     EXPECT_LT(pc::clock_us() - start, 1005000 + 90000);
     EXPECT_EQ(host.now, pc::clock_us()) << "the delay's deadline is after the drawing time";
+    EXPECT_LT(pc::machine().charged_ps, 1000000) << "a delay settles the whole microseconds";
 
     pc::charge(pc::Cost{1, 0});  // a fraction of a microsecond stays owed
     const int64_t ps = pc::machine().charged_ps;
     pc::set_clock_us(9000000);
     EXPECT_EQ(pc::clock_us(), 9000000);
     EXPECT_EQ(pc::machine().charged_ps, ps);
+}
+
+// The time of day runs on with the machine's clock: the drawing time moves it too.
+TEST(Timing, TheTimeOfDaySeesTheClock) {
+    test::TestHost host;
+    test::fresh_machine(host, pc::Adapter::vga, MachineKind::pc);
+    const uint32_t t0 = pc::time_seconds();
+    pc::charge(pc::Cost{4773, 0}, 10000);  // 10 s of the 8088's work, and the refresh
+    const uint32_t t1 = pc::time_seconds();
+    EXPECT_GE(t1 - t0, 10u);
+    EXPECT_LE(t1 - t0, 12u);
+    pc::set_host(nullptr);
 }
 
 }  // namespace

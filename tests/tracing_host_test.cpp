@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "flow/startup.h"
+#include "flow/game_main.h"
 #include "state/trace_line.h"
 #include "support/test_host.h"
 

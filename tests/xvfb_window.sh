@@ -22,14 +22,14 @@ cd "$work"
 cat >inside.sh <<'INNER'
 set -eu
 exe=$1
-SDL_AUDIODRIVER=dummy "$exe" --seed 1 --scale 2 --mute >korvane.out 2>&1 &
+SDL_AUDIODRIVER=dummy "$exe" --no-config --seed 1 --scale 2 --mute >korvane.out 2>&1 &
 pid=$!
 fail() {
     echo "xvfb_window: $*"
     kill "$pid" 2>/dev/null || true
     exit 1
 }
-wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Korvane$' | head -n 1) ||
+wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Korvane( |$)' | head -n 1) ||
     fail "no window appeared"
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 [ "$WIDTH" -eq 640 ] && [ "$HEIGHT" -eq 480 ] || fail "window is ${WIDTH}x${HEIGHT}, not 640x480"

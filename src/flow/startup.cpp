@@ -2,6 +2,7 @@
 #include "flow/startup.h"
 
 #include "flow/game_flow.h"
+#include "flow/game_main.h"
 #include "platform/graphics.h"
 #include "platform/machine.h"
 #include "platform/picture.h"

@@ -4,10 +4,6 @@
 
 namespace game {
 
-// The game's entry point: runs the whole program. Called by the host's main; ends by returning
-// (normal end) or by pc::exit_process.
-void main();
-
 // Detects the adapter and opens CGA mode 1; a Hercules card is asked about a CGA emulator,
 // anything else without CGA is refused (the process ends). Called by main.
 void open_graphics();

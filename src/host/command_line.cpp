@@ -7,6 +7,7 @@
 #include <map>
 
 #include "host/key_script.h"
+#include "host/settings.h"
 #include "host/version.h"
 #include "platform/message_text.h"
 #include "platform/timing.h"
@@ -38,6 +39,26 @@ bool screen_dump_name(const std::string& file) {
     return ends(".png") || ends(".bin");
 }
 
+// The settings file's values, for every setting the command line did not give.
+void apply_settings(const CLI::App& app, const Settings& s, Options& o) {
+    auto given = [&app](const char* name) {
+        const CLI::Option* opt = app.get_option_no_throw(name);
+        return opt && opt->count() > 0;
+    };
+    if (s.window_width && s.window_height && !given("--scale")) {
+        o.window_width = *s.window_width;
+        o.window_height = *s.window_height;
+    }
+    if (s.fullscreen && !given("--fullscreen")) o.fullscreen = *s.fullscreen;
+    if (s.volume && !given("--volume")) o.volume = *s.volume;
+    if (s.mute && !given("--mute")) o.mute = *s.mute;
+    if (s.speaker_filter && !given("--no-speaker-filter")) o.speaker_filter = *s.speaker_filter;
+    if (s.aspect && !given("--no-aspect")) o.no_aspect = !*s.aspect;
+    if (s.integer_scale && !given("--integer-scale")) o.integer_scale = *s.integer_scale;
+    if (s.machine && !given("--machine")) o.machine = *s.machine;
+    if (s.type_start && !given("--no-type-start")) o.type_start_command = *s.type_start;
+}
+
 ParseOutcome failure(const std::string& message) {
     ParseOutcome o;
     o.run = false;
@@ -56,13 +77,12 @@ ParseOutcome parse_command_line(int argc, const char* const argv[], Options& opt
     std::string adapter;
     std::string keys;
     std::string keys_file;
+    std::string seed;
     std::vector<std::string> shots;
     bool no_speaker_filter = false;
 
     app.add_flag("--version", version, "Print the version and end");
-    app.add_option("--seed", options.seed, "Seed the random source with N (0..65535)")
-        ->type_name("N")
-        ->check(CLI::Range(0, 65535).description(""));
+    app.add_option("--seed", seed, "Seed the random source with N (0..65535)")->type_name("N");
     app.add_option("--adapter", adapter,
                    "What adapter detection reports: vga (default), cga, mcga, ega, ega64, "
                    "egamono, ibm8514, hercules, att400, pc3270, none")
@@ -74,6 +94,14 @@ ParseOutcome parse_command_line(int argc, const char* const argv[], Options& opt
         ->type_name("NAME");
 
     auto* window = "Window";
+    auto* config_opt =
+        app.add_option("--config", options.config,
+                       "Settings from FILE instead of ~/.config/korvane/korvane.conf")
+            ->type_name("FILE")
+            ->group(window);
+    app.add_flag("--no-config", options.no_config, "No settings file: neither read nor written")
+        ->excludes(config_opt)
+        ->group(window);
     app.add_option("--scale", options.scale, "Window size as a multiple of 320x200 (0: fit)")
         ->type_name("N")
         ->check(CLI::Range(0, 32).description(""))
@@ -155,10 +183,31 @@ ParseOutcome parse_command_line(int argc, const char* const argv[], Options& opt
     }
     options.speaker_filter = !no_speaker_filter;
 
+    for (const char* file : {"--record", "--replay", "--trace", "--keys-file", "--dump-screen",
+                             "--dump-text", "--dump-bios", "--sound-log", "--wav"}) {
+        const CLI::Option* o = app.get_option(file);
+        if (o->count() > 0 && o->as<std::string>().empty())
+            return failure(std::string(file) + ": an empty file name");
+    }
+
+    if (app.get_option("--seed")->count() > 0) {
+        bool ok = !seed.empty() && seed.size() <= 5;
+        int value = 0;
+        for (char c : seed) {
+            ok = ok && c >= '0' && c <= '9';
+            value = value * 10 + (c - '0');
+        }
+        if (!ok || value > 65535)
+            return failure("--seed: '" + pc::message_text(seed) +
+                           "' is not a seed (a whole number 0..65535 that starts the random "
+                           "source in place of the time)");
+        options.seed = value;
+    }
+
     if (!adapter.empty()) {
         auto it = kAdapters.find(lower(adapter));
         if (it == kAdapters.end())
-            return failure("--adapter: unknown adapter '" + adapter +
+            return failure("--adapter: unknown adapter '" + pc::message_text(adapter) +
                            "' (vga, cga, mcga, ega, ega64, egamono, ibm8514, hercules, att400, "
                            "pc3270, none)");
         options.adapter = it->second;
@@ -171,7 +220,8 @@ ParseOutcome parse_command_line(int argc, const char* const argv[], Options& opt
                        "' (pc, turbo, at, instant)");
 
     if (!options.dump_screen.empty() && !screen_dump_name(options.dump_screen))
-        return failure("--dump-screen: '" + options.dump_screen + "' must end in .png or .bin");
+        return failure("--dump-screen: '" + pc::message_text(options.dump_screen, 120) +
+                       "' must end in .png or .bin");
     for (const std::string& shot : shots) {
         size_t colon = shot.find(':');
         int64_t frame = 0;
@@ -181,10 +231,12 @@ ParseOutcome parse_command_line(int argc, const char* const argv[], Options& opt
             frame = frame * 10 + (shot[i] - '0');
         }
         if (!ok || frame < 1)
-            return failure("--shot: '" + shot + "' is not FRAME:FILE with a frame from 1");
+            return failure("--shot: '" + pc::message_text(shot, 120) +
+                           "' is not FRAME:FILE with a frame from 1");
         std::string file = shot.substr(colon + 1);
         if (!screen_dump_name(file))
-            return failure("--shot: '" + file + "' must end in .png or .bin");
+            return failure("--shot: '" + pc::message_text(file, 120) +
+                           "' must end in .png or .bin");
         options.shots.emplace_back(frame, file);
     }
 
@@ -192,12 +244,39 @@ ParseOutcome parse_command_line(int argc, const char* const argv[], Options& opt
         std::string error;
         if (!read_key_script_file(keys_file, keys, error)) return failure(error);
     }
+    KeyScriptReader script(keys);
     try {
-        options.script = parse_key_script(keys);
+        while (script.next()) {
+        }
     } catch (const KeyScriptError& e) {
-        return failure(std::string("key script: ") + e.what());
+        if (keys_file.empty()) return failure(std::string("key script: ") + e.what());
+        return failure("key script file '" + pc::message_text(keys_file, 120) + "' line " +
+                       std::to_string(script.line()) + ": " + e.what());
     }
-    return ParseOutcome{};
+    options.script = std::move(keys);
+
+    // A headless run is the same everywhere: it reads settings only when told which.
+    ParseOutcome outcome;
+    if (!options.no_config && (!options.headless || !options.config.empty())) {
+        std::string path = options.config.empty() ? default_settings_path() : options.config;
+        Settings settings;
+        std::string message;
+        SettingsRead read =
+            path.empty() ? SettingsRead::unreadable : read_settings(path, settings, message);
+        if (!message.empty()) outcome.err = "korvane: " + message + "\n";
+        apply_settings(app, settings, options);
+        options.settings_file = path;
+        options.settings_writable = read == SettingsRead::ok || read == SettingsRead::missing;
+    }
+    return outcome;
+}
+
+std::vector<std::string> output_names(const Options& options) {
+    std::vector<std::string> names = {options.trace,    options.sound_log,   options.wav,
+                                      options.record,   options.dump_screen, options.dump_text,
+                                      options.dump_bios};
+    for (const auto& shot : options.shots) names.push_back(shot.second);
+    return names;
 }
 
 std::string executable_dir(const char* argv0) {

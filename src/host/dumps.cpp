@@ -5,6 +5,7 @@
 
 #include "host/output_file.h"
 #include "host/screen_frame.h"
+#include "platform/host_calls.h"
 #include "platform/machine.h"
 #include "platform/message_text.h"
 #include "platform/services.h"
@@ -46,21 +47,24 @@ std::string text_dump() {
     return out;
 }
 
-bool write_png_dump(const std::string& path, std::string& error) {
-    Frame f;
-    convert_screen(f);
-    return write_frame_png(f, f.width, f.height, path, error);
-}
-
-bool write_vram_dump(const std::string& path, std::string& error) {
-    return write_output(path, pc::machine().vram, sizeof pc::machine().vram, error);
+bool screen_dump(const std::string& file, std::vector<uint8_t>& bytes, std::string& error) {
+    if (ends_with_ignoring_case(file, ".png")) {
+        Frame f;
+        convert_screen(f);
+        return frame_png(f, f.width, f.height, bytes, error);
+    }
+    if (ends_with_ignoring_case(file, ".bin")) {
+        const auto vram = pc::screen().vram;
+        bytes.assign(vram.begin(), vram.end());
+        return true;
+    }
+    error = "'" + pc::message_text(file, 120) + "': a screen dump is .png or .bin";
+    return false;
 }
 
 bool write_screen_dump(const std::string& path, std::string& error) {
-    if (ends_with_ignoring_case(path, ".png")) return write_png_dump(path, error);
-    if (ends_with_ignoring_case(path, ".bin")) return write_vram_dump(path, error);
-    error = "'" + pc::message_text(path, 120) + "': a screen dump is .png or .bin";
-    return false;
+    std::vector<uint8_t> bytes;
+    return screen_dump(path, bytes, error) && write_output(path, bytes.data(), bytes.size(), error);
 }
 
 bool write_text_dump(const std::string& path, std::string& error) {
@@ -69,7 +73,8 @@ bool write_text_dump(const std::string& path, std::string& error) {
 }
 
 bool write_bios_dump(const std::string& path, std::string& error) {
-    return write_output(path, pc::machine().bios, sizeof pc::machine().bios, error);
+    const auto bios = pc::bios_data_area();
+    return write_output(path, bios.data(), bios.size(), error);
 }
 
 }  // namespace host

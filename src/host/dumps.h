@@ -20,10 +20,10 @@ Picture screen_picture();
 // The 25 rows of the text screen, trailing blanks removed, each ended by "\n".
 std::string text_dump();
 
-// By the file name's ending: ".png" the picture, ".bin" the 16384 bytes of video memory.
+// The screen now, by the file name's ending: ".png" the picture, ".bin" the 16384 bytes of
+// video memory. False with a message for any other ending.
+bool screen_dump(const std::string& file, std::vector<uint8_t>& bytes, std::string& error);
 bool write_screen_dump(const std::string& path, std::string& error);
-bool write_png_dump(const std::string& path, std::string& error);
-bool write_vram_dump(const std::string& path, std::string& error);
 bool write_text_dump(const std::string& path, std::string& error);
 bool write_bios_dump(const std::string& path, std::string& error);
 

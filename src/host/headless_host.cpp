@@ -1,9 +1,7 @@
 #include "host/headless_host.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "host/dumps.h"
 #include "host/output_file.h"
@@ -18,21 +16,6 @@ namespace host {
 namespace {
 
 constexpr int kWavRate = 48000;
-
-std::string cannot(const std::string& path) {
-    return "cannot write '" + path + "': " + std::strerror(errno);
-}
-
-// Opens path for appending and closes it again: creates it when missing, keeps what it holds.
-bool writable(const std::string& path, std::string& error) {
-    std::FILE* f = std::fopen(path.c_str(), "ab");
-    if (!f) {
-        error = cannot(path);
-        return false;
-    }
-    std::fclose(f);
-    return true;
-}
 
 }  // namespace
 
@@ -56,10 +39,6 @@ bool HeadlessHost::open_outputs(std::string& error) {
             return false;
         }
     }
-    std::vector<std::string> later = {options_.dump_screen, options_.dump_text, options_.dump_bios};
-    for (const auto& shot : options_.shots) later.push_back(shot.second);
-    for (const std::string& path : later)
-        if (!path.empty() && !writable(path, error)) return false;
     return true;
 }
 
@@ -94,6 +73,8 @@ void HeadlessHost::render_wav(int64_t t_us) {
 
 int HeadlessHost::finish(int status) {
     std::string error;
+    for (const auto& [file, bytes] : shots_taken_)
+        if (!write_output(file, bytes.data(), bytes.size(), error)) report(error);
     if (!options_.dump_screen.empty() && !write_screen_dump(options_.dump_screen, error))
         report(error);
     if (!options_.dump_text.empty() && !write_text_dump(options_.dump_text, error)) report(error);
@@ -142,9 +123,15 @@ void HeadlessHost::speaker(int64_t t_us, uint16_t hz, uint16_t divisor) {
 
 void HeadlessHost::frame_end() {
     ++frames_;
-    for (const auto& shot : options_.shots) {
+    // Taken now, put in place with the other files at the end.
+    for (const auto& [frame, file] : options_.shots) {
+        if (frame != frames_) continue;
+        std::vector<uint8_t> bytes;
         std::string error;
-        if (shot.first == frames_ && !write_screen_dump(shot.second, error)) report(error);
+        if (screen_dump(file, bytes, error))
+            shots_taken_.emplace_back(file, std::move(bytes));
+        else
+            report(error);
     }
     catch_up();
     keys_.deliver_due(frames_, now_);

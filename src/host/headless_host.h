@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/line_file.h"
@@ -27,12 +28,13 @@ class HeadlessHost final : public pc::Host {
     HeadlessHost(const HeadlessHost&) = delete;
     HeadlessHost& operator=(const HeadlessHost&) = delete;
 
-    // Before the game runs: opens --sound-log and --wav and makes sure every dump path can be
-    // written. False with a message naming the path that cannot.
+    // Before the game runs, once main has checked every output: opens --sound-log and --wav.
+    // False with a message naming the path that cannot be opened.
     bool open_outputs(std::string& error);
 
-    // After the game: writes the end dumps and the WAV and closes the files. Returns status, or
-    // 3 when something could not be written (said on standard error).
+    // After the game: writes the shots, the end dumps and the WAV, and puts every file in
+    // place. Returns status, or 3 when something could not be written (said on standard
+    // error). A host destroyed without it leaves every output as it was.
     int finish(int status);
 
     int64_t now_us() override { return now_; }
@@ -43,7 +45,7 @@ class HeadlessHost final : public pc::Host {
     void frame_end() override;
 
     int64_t frames() const { return frames_; }
-    size_t keys_left() const { return keys_.left(); }
+    bool keys_left() const { return keys_.any_left(); }
 
   private:
     // The virtual clock follows the machine's: its drawing time passes between the waits too.
@@ -62,6 +64,7 @@ class HeadlessHost final : public pc::Host {
     std::unique_ptr<SpeakerSynth> synth_;
     std::unique_ptr<WavWriter> wav_writer_;
     std::vector<int16_t> samples_;  // at most a second of sound on its way to the WAV
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> shots_taken_;  // file, bytes
     bool write_failed_ = false;
 };
 

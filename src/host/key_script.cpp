@@ -96,61 +96,79 @@ ScriptKey key_of(int position, std::string_view token) {
 
 }  // namespace
 
-std::vector<ScriptKey> parse_key_script(std::string_view text) {
-    std::vector<ScriptKey> keys;
+KeyScriptReader::KeyScriptReader(std::string_view text) : text_(text) {}
+
+std::optional<ScriptKey> KeyScriptReader::next() {
     bool timed = false;  // a timing token waits for its key
     ScriptKey timing;
-    int timing_position = 0;
+    int timing_position = 0, timing_line = 0;
     std::string_view timing_token;
-    int position = 0;
-    size_t i = 0;
-    while (i < text.size()) {
-        if (is_space(text[i])) {
-            ++i;
+    while (at_ < text_.size()) {
+        if (is_space(text_[at_])) {
+            if (text_[at_] == '\n') ++newlines_;
+            ++at_;
             continue;
         }
-        size_t start = i;
-        while (i < text.size() && !is_space(text[i])) ++i;
-        std::string_view token = text.substr(start, i - start);
-        ++position;
+        line_ = newlines_ + 1;
+        size_t start = at_;
+        while (at_ < text_.size() && !is_space(text_[at_])) ++at_;
+        std::string_view token = text_.substr(start, at_ - start);
+        ++position_;
         if (token.size() > 1 && token[0] == '@') {
-            if (timed) fail(position, token, "a second timing token before a key");
+            if (timed) fail(position_, token, "a second timing token before a key");
             ScriptKey t;
             char kind = lower(token[1]);
             auto n = number(token.substr(2));
             if (kind == 'f') {
-                if (!n || *n < 1) fail(position, token, "@f needs a frame number from 1");
+                if (!n || *n < 1) fail(position_, token, "@f needs a frame number from 1");
                 t.when = ScriptKey::When::frame;
             } else if (kind == 't') {
-                if (!n) fail(position, token, "@t needs a time in milliseconds");
+                if (!n) fail(position_, token, "@t needs a time in milliseconds");
                 t.when = ScriptKey::When::time;
             } else {
-                fail(position, token, "timing is @fFRAME or @tMILLISECONDS");
+                fail(position_, token, "timing is @fFRAME or @tMILLISECONDS");
             }
             t.at = *n;
             timing = t;
             timed = true;
-            timing_position = position;
+            timing_position = position_;
+            timing_line = line_;
             timing_token = token;
             continue;
         }
-        ScriptKey k = key_of(position, token);
+        ScriptKey k = key_of(position_, token);
         if (timed) {
             k.when = timing.when;
             k.at = timing.at;
-            timed = false;
         }
-        keys.push_back(k);
+        return k;
     }
-    if (timed) fail(timing_position, timing_token, "a timing token needs a key after it");
+    if (timed) {
+        line_ = timing_line;
+        fail(timing_position, timing_token, "a timing token needs a key after it");
+    }
+    return std::nullopt;
+}
+
+std::vector<ScriptKey> parse_key_script(std::string_view text) {
+    std::vector<ScriptKey> keys;
+    KeyScriptReader reader(text);
+    while (std::optional<ScriptKey> k = reader.next()) keys.push_back(*k);
     return keys;
+}
+
+void check_key_script(std::string_view text) {
+    KeyScriptReader reader(text);
+    while (reader.next()) {
+    }
 }
 
 bool read_key_script_file(const std::string& path, std::string& text, std::string& error) {
     text.clear();
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) {
-        error = "cannot read key script file '" + path + "': " + std::strerror(errno);
+        error = "cannot read key script file '" + pc::message_text(path, 120) +
+                "': " + std::strerror(errno);
         return false;
     }
     char buf[65536];
@@ -159,13 +177,14 @@ bool read_key_script_file(const std::string& path, std::string& text, std::strin
         size_t n = std::fread(buf, 1, sizeof buf, f);
         if (n == 0) {
             if (std::ferror(f)) {
-                error = "cannot read key script file '" + path + "': " + std::strerror(errno);
+                error = "cannot read key script file '" + pc::message_text(path, 120) +
+                        "': " + std::strerror(errno);
                 ok = false;
             }
             break;
         }
         if (text.size() + n > kMaxKeyScriptBytes) {
-            error = "key script file '" + path + "' is larger than 1 MiB";
+            error = "key script file '" + pc::message_text(path, 120) + "' is larger than 1 MiB";
             ok = false;
             break;
         }

@@ -3,6 +3,7 @@
 // Parsed by the command line (to refuse a bad script early), the headless host and the web page.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -30,9 +31,29 @@ class KeyScriptError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// The keys of a script in order, each with the character and scan code a PC keyboard gives.
-// Throws KeyScriptError.
+// Reads a script a key at a time, holding none of its keys: a long script costs no memory
+// beyond its text, which must outlive the reader.
+class KeyScriptReader {
+  public:
+    explicit KeyScriptReader(std::string_view text);
+    // The next key, each with the character and scan code a PC keyboard gives; nullopt after
+    // the last. Throws KeyScriptError.
+    std::optional<ScriptKey> next();
+    // The line (from 1) of the last token read: the bad one, after a KeyScriptError.
+    int line() const { return line_; }
+
+  private:
+    std::string_view text_;
+    size_t at_ = 0;
+    int position_ = 0;  // tokens read
+    int newlines_ = 0;  // before at_
+    int line_ = 0;
+};
+
+// The keys of a script in order. Throws KeyScriptError.
 std::vector<ScriptKey> parse_key_script(std::string_view text);
+// Reads the whole script and keeps nothing. Throws KeyScriptError.
+void check_key_script(std::string_view text);
 
 // The largest key script file read.
 constexpr size_t kMaxKeyScriptBytes = 1024 * 1024;

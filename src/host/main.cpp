@@ -1,5 +1,6 @@
 // korvane: parses the command line, sets up the emulated PC, picks the host, runs the game and
 // returns its status. The host writes its files after the game has ended; nothing calls exit().
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -7,11 +8,12 @@
 #include <memory>
 #include <string>
 
-#include "flow/startup.h"
+#include "flow/game_main.h"
 #include "host/command_line.h"
 #include "host/headless_host.h"
 #include "host/line_file.h"
 #include "host/options.h"
+#include "host/output_file.h"
 #include "host/recording.h"
 #include "host/terminal_keys.h"
 #include "host/tracing_host.h"
@@ -43,14 +45,20 @@ int run_game(pc::Host& host) {
 
 // Runs the game behind host, recorded or replayed as asked, and through the tracing host when
 // trace is open (--trace, opened before the game by the caller). Every host runs the game
-// through this.
+// through this. started says whether the game ran at all: it does not when --record cannot
+// be opened, and then nothing is written.
 int run_on(const host::Options& options, const host::Recording* replay, int32_t seed,
-           pc::Host& host, host::LineFile& trace) {
-    if (!trace.is_open()) return host::run_recorded(options, replay, seed, host, run_game);
+           pc::Host& host, host::LineFile& trace, bool& started) {
+    started = false;
+    auto run = [&started](pc::Host& h) {
+        started = true;
+        return run_game(h);
+    };
+    if (!trace.is_open()) return host::run_recorded(options, replay, seed, host, run);
     host::TracingHost traced(host, [&trace](const std::string& line) { trace.write(line); });
-    int status = host::run_recorded(options, replay, seed, traced, run_game);
+    int status = host::run_recorded(options, replay, seed, traced, run);
     std::string error;
-    if (!trace.close(error)) {
+    if (started && !trace.close(error)) {
         std::fprintf(stderr, "korvane: %s\n", error.c_str());
         status = 3;
     }
@@ -69,7 +77,10 @@ int run_headless(const host::Options& options, const host::Recording* replay, in
         std::fprintf(stderr, "korvane: %s\n", error.c_str());
         return 3;
     }
-    return headless.finish(run_on(options, replay, seed, headless, trace));
+    bool started = false;
+    int status = run_on(options, replay, seed, headless, trace, started);
+    // A game that never ran writes nothing: every file keeps what it held.
+    return started ? headless.finish(status) : status;
 }
 
 #ifdef KORVANE_HAVE_SDL
@@ -105,7 +116,8 @@ int run_window(const host::Options& options, const host::Recording* replay, int3
         std::fprintf(stderr, "korvane: %s\n", error.c_str());
         return 3;
     }
-    int status = run_on(options, replay, seed, *window, trace);
+    bool started = false;
+    int status = run_on(options, replay, seed, *window, trace, started);
     window.reset();
     host::type_into_terminal(host::leftover_keys_text());
     return status;
@@ -125,6 +137,7 @@ int main(int argc, char* argv[]) {
         std::fputs(parsed.err.c_str(), stderr);
         return parsed.status;
     }
+    std::fputs(parsed.err.c_str(), stderr);  // a damaged settings file: the run goes on
 
     host::Recording replay;
     if (!options.replay.empty()) {
@@ -138,6 +151,15 @@ int main(int argc, char* argv[]) {
         options.machine = pc::machine_kind_name(replay.machine);
     }
     const host::Recording* replaying = options.replay.empty() ? nullptr : &replay;
+
+    // Every output is checked before anything runs, so a bad one costs no file its contents.
+    std::string error;
+    if (int status = host::check_outputs(host::output_names(options), error)) {
+        std::fprintf(stderr, "korvane: %s\n", error.c_str());
+        return status;
+    }
+    // A reader that goes away is a failed write (status 3), not the end of the process.
+    std::signal(SIGPIPE, SIG_IGN);
 
     pc::MachineKind machine = pc::MachineKind::pc;
     pc::machine_kind_from_name(options.machine, machine);  // checked by the command line

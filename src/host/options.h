@@ -5,7 +5,6 @@
 #include <utility>
 #include <vector>
 
-#include "host/key_script.h"
 #include "platform/machine.h"
 
 namespace host {
@@ -26,6 +25,9 @@ struct Options {
     bool speaker_filter = true;
     std::string config;  // settings file; empty: the XDG one
     bool no_config = false;
+    int window_width = 0, window_height = 0;  // from the settings file; 0: --scale or fit
+    std::string settings_file;                // the settings read for this run; empty: none
+    bool settings_writable = false;  // it may be written back at exit (not damaged or unreadable)
 
     // Recordings
     std::string record;
@@ -33,7 +35,7 @@ struct Options {
 
     // Headless host
     bool headless = false;
-    std::vector<ScriptKey> script;  // the key script (from --keys or --keys-file), parsed
+    std::string script;  // the key script's text (from --keys or --keys-file), checked
     int64_t max_frames = -1;
     std::string dump_screen;
     std::vector<std::pair<int64_t, std::string>> shots;  // frame, file

@@ -202,10 +202,12 @@ bool OutputFile::commit(std::string& error) {
 }
 
 void OutputFile::discard() {
+    int why = errno;  // the reason a caller may still report
     if (file_) std::fclose(file_);
     file_ = nullptr;
     if (!temp_.empty()) unlink(temp_.c_str());
     temp_.clear();
+    errno = why;
 }
 
 bool write_output(const std::string& name, const void* data, size_t size, std::string& error) {

@@ -13,6 +13,7 @@
 
 #include "host/forwarding_host.h"
 #include "host/options.h"
+#include "host/output_file.h"
 #include "platform/machine.h"
 
 namespace host {
@@ -54,9 +55,10 @@ class RecordingHost final : public ForwardingHost {
     RecordingHost(pc::Host& inner, int32_t seed, pc::Adapter adapter, pc::MachineKind machine);
     ~RecordingHost() override;
 
-    // Before the game: makes sure the file can be written.
+    // Before the game: opens the file to be (its old contents stay until finish).
     bool open(const std::string& path, std::string& error);
-    // After the game: writes the recording. False with a message when it cannot.
+    // After the game: writes the recording and puts it in place. False with a message when it
+    // cannot.
     bool finish(std::string& error);
     const Recording& recording() const { return rec_; }
 
@@ -70,8 +72,7 @@ class RecordingHost final : public ForwardingHost {
     void counted(Call call);
 
     Recording rec_;
-    std::string path_;
-    std::FILE* file_ = nullptr;
+    OutputFile file_;
 };
 
 // Feeds a recording's keys back at their points. The inner host keeps the clock, the screen

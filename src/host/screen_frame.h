@@ -46,6 +46,9 @@ std::vector<uint8_t> rgb_bytes(const std::vector<uint32_t>& xrgb);
 // The frame scaled to width x height by nearest pixel (1600x1200 gives 4:3 for both modes).
 std::vector<uint32_t> scale_nearest(const Frame& frame, int width, int height);
 
+// The frame as the bytes of an RGB PNG of width x height. False with a message on failure.
+bool frame_png(const Frame& frame, int width, int height, std::vector<uint8_t>& png,
+               std::string& error);
 // Writes the frame as an RGB PNG of width x height. False with a message on failure.
 bool write_frame_png(const Frame& frame, int width, int height, const std::string& path,
                      std::string& error);

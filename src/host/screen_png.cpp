@@ -9,12 +9,11 @@
 
 #include "host/output_file.h"
 #include "host/screen_frame.h"
-#include "platform/message_text.h"
 
 namespace host {
 
-bool write_frame_png(const Frame& frame, int width, int height, const std::string& path,
-                     std::string& error) {
+bool frame_png(const Frame& frame, int width, int height, std::vector<uint8_t>& png,
+               std::string& error) {
     std::vector<uint8_t> rgb = rgb_bytes(scale_nearest(frame, width, height));
     png_image image;
     std::memset(&image, 0, sizeof image);
@@ -22,17 +21,25 @@ bool write_frame_png(const Frame& frame, int width, int height, const std::strin
     image.width = static_cast<png_uint_32>(width);
     image.height = static_cast<png_uint_32>(height);
     image.format = PNG_FORMAT_RGB;
-    // Made in memory, then written as any other output: a failed write leaves the file alone.
     png_alloc_size_t size = 0;
     bool ok = png_image_write_get_memory_size(image, size, 0, rgb.data(), 0, nullptr);
-    std::vector<uint8_t> png(ok ? size : 0);
+    png.assign(ok ? size : 0, 0);
     ok = ok && png_image_write_to_memory(&image, png.data(), &size, 0, rgb.data(), 0, nullptr);
     if (!ok) {
-        error = "cannot write '" + pc::message_text(path, 120) + "': " + image.message;
+        error = std::string("cannot make a PNG: ") + image.message;
         png_image_free(&image);
         return false;
     }
-    return write_output(path, png.data(), size, error);
+    png.resize(size);
+    return true;
+}
+
+bool write_frame_png(const Frame& frame, int width, int height, const std::string& path,
+                     std::string& error) {
+    // Made in memory, then written as any other output: a failed write leaves the file alone.
+    std::vector<uint8_t> png;
+    return frame_png(frame, width, height, png, error) &&
+           write_output(path, png.data(), png.size(), error);
 }
 
 std::string next_screenshot_name(const std::string& dir) {

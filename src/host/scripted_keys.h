@@ -1,9 +1,10 @@
 // The key script played into the type-ahead buffer on a virtual clock: the headless host and
-// the page's scripted run both deliver their keys through this, so they type alike.
+// the page's scripted run both deliver their keys through this, so they type alike. The script
+// is read a key at a time as it is played, so a long one costs no more than its text.
 #pragma once
-#include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <optional>
+#include <string>
 
 #include "host/key_script.h"
 
@@ -11,7 +12,11 @@ namespace host {
 
 class ScriptedKeys {
   public:
-    explicit ScriptedKeys(std::vector<ScriptKey> keys) : keys_(std::move(keys)) {}
+    // Throws KeyScriptError when the script has a bad token.
+    explicit ScriptedKeys(std::string script);
+    // The reader looks into the text held here.
+    ScriptedKeys(const ScriptedKeys&) = delete;
+    ScriptedKeys& operator=(const ScriptedKeys&) = delete;
 
     // Keys whose moment has come (after game frame `frames`, with the virtual clock at now_us)
     // enter the buffer. Keys go in script order: a key waits for its moment, and every key
@@ -23,11 +28,12 @@ class ScriptedKeys {
     // script has no keys left.
     bool give_next(int64_t frames, int64_t& now_us);
 
-    size_t left() const { return keys_.size() - next_; }
+    bool any_left() const { return next_.has_value(); }
 
   private:
-    std::vector<ScriptKey> keys_;
-    size_t next_ = 0;
+    std::string text_;
+    KeyScriptReader reader_;  // over text_
+    std::optional<ScriptKey> next_;
 };
 
 }  // namespace host

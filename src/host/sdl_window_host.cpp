@@ -8,6 +8,7 @@
 #include "host/sdl_audio.h"
 #include "host/sdl_keymap.h"
 #include "host/sdl_present.h"
+#include "host/sdl_quiet_start.h"
 #include "host/window_host.h"
 #include "platform/machine.h"
 #include "platform/services.h"
@@ -17,8 +18,7 @@ namespace host {
 
 namespace {
 
-constexpr char kTitle[] = "Korvane";
-constexpr char kPausedTitle[] = "Korvane (paused)";
+constexpr char kTitle[] = "Korvane";  // the title update_title() builds on
 constexpr int64_t kPumpUs = 4000;     // the longest a wait goes without looking at events
 constexpr int64_t kPollPumpUs = 500;  // kbhit looks at the events at most this often
 constexpr int64_t kOverdueUs = 8000;  // a changed picture is shown by now even if it costs
@@ -49,6 +49,7 @@ SdlWindowHost::SdlWindowHost(const Options& options, std::unique_ptr<HostClock> 
     : options_(options), clock_(std::move(clock)) {}
 
 bool SdlWindowHost::create(std::string& error) {
+    QuietStderr quiet;  // the drivers' chatter while SDL tries them
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
@@ -76,8 +77,10 @@ bool SdlWindowHost::create(std::string& error) {
     scale = std::clamp(scale, 1, 16);
     // Full screen from the start goes the same way as Alt+Enter, before the window is seen.
     Uint32 flags = SDL_WINDOW_RESIZABLE | (options_.fullscreen ? SDL_WINDOW_HIDDEN : 0);
-    window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, lw * scale,
-                               lh * scale, flags);
+    int width = lw * scale, height = lh * scale;
+    settled_size(width, height);
+    window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                               height, flags);
     if (!window_) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
@@ -95,16 +98,27 @@ bool SdlWindowHost::create(std::string& error) {
         refresh_us_ = 1000000 / mode.refresh_rate;
     SDL_StopTextInput();
 
-    if (!options_.mute) {
-        std::string why;
-        audio_ = SdlAudio::open(options_.speaker_filter, options_.volume, why);
-        if (!audio_) std::fprintf(stderr, "korvane: no sound: %s\n", why.c_str());
-    }
+    begin_settings(width, height);
     origin_us_ = clock_->now_us();
     return true;
 }
 
+void SdlWindowHost::open_sound() {
+    if (sound_tried_) return;
+    sound_tried_ = true;
+    // Opened muted too, so that Ctrl+M can bring the sound back.
+    std::string why;
+    {
+        QuietStderr quiet;  // the sound library's findings on the way
+        audio_ = SdlAudio::open(options_.speaker_filter, volume_, why);
+    }
+    if (audio_) audio_->set_muted(muted_);
+    if (!audio_ && !muted_)
+        std::fprintf(stderr, "korvane: no sound device; playing without sound\n");
+}
+
 SdlWindowHost::~SdlWindowHost() {
+    if (window_) save_settings();
     audio_.reset();
     for (SDL_GameController* c : controllers_) SDL_GameControllerClose(c);
     presenter_.reset();
@@ -161,6 +175,7 @@ void SdlWindowHost::wait_key() {
 
 void SdlWindowHost::speaker(int64_t t_us, uint16_t hz, uint16_t divisor) {
     (void)hz;
+    open_sound();
     if (audio_) audio_->change(t_us, divisor);
 }
 
@@ -189,8 +204,11 @@ void SdlWindowHost::handle(const SDL_Event& e) {
                     set_paused(false, key_pause_);
                     break;
                 case SDL_WINDOWEVENT_EXPOSED:
+                    must_present_ = true;
+                    break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     must_present_ = true;
+                    note_window_size();
                     break;
                 default:
                     break;
@@ -253,6 +271,7 @@ void SdlWindowHost::key_down(const SDL_KeyboardEvent& k) {
         set_paused(focus_pause_, !key_pause_);
         return;
     }
+    if (settings_key(code, mod)) return;
     if (paused()) return;
     if (auto stroke = sdl_key(code, mod)) press(code, *stroke);
 }
@@ -301,10 +320,10 @@ void SdlWindowHost::set_paused(bool focus, bool key) {
     if (!was && is) {
         pause_began_us_ = real;
         typematic_.release_all();  // keys let go while away send no key-up to us
-        SDL_SetWindowTitle(window_, kPausedTitle);
+        update_title();
     } else if (was && !is) {
         paused_us_ += real - pause_began_us_;
-        SDL_SetWindowTitle(window_, kTitle);
+        update_title();
     }
 }
 
@@ -353,6 +372,7 @@ void SdlWindowHost::present() {
     change_seen_us_ = -1;
     must_present_ = false;
     ++presents_;
+    open_sound();
     if (observer_) observer_(frames_.frame());
 }
 

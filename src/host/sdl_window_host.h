@@ -52,6 +52,9 @@ class SdlWindowHost final : public pc::Host {
     // Called after every present with the frame shown (tests watch the screens go by).
     void on_present(std::function<void(const Frame&)> observer) { observer_ = std::move(observer); }
     const SdlAudio* audio() const { return audio_.get(); }
+    int volume() const { return volume_; }
+    bool muted() const { return muted_; }
+    bool showing_keys() const { return show_keys_; }
     const SdlPresenter& presenter() const { return *presenter_; }
     SDL_Window* window() const { return window_; }
 
@@ -66,7 +69,19 @@ class SdlWindowHost final : public pc::Host {
     void axis(const SDL_ControllerAxisEvent& a);
     void set_paused(bool focus, bool key);
     void toggle_fullscreen();
+    // Settings (sdl_window_settings.cpp): the size the window opens at, the keys for sound and
+    // help, the title that shows them, and what is written back at exit.
+    void settled_size(int& width, int& height) const;
+    void begin_settings(int width, int height);
+    bool settings_key(SDL_Scancode code, uint16_t mod);
+    void note_window_size();
+    void update_title();
+    void save_settings();
     void screenshot();
+    // Opens the sound device, once: after the first picture is up (finding the device can take
+    // a tenth of a second the title should not wait for), or at the first tone if that is
+    // sooner.
+    void open_sound();
     // Presents when the picture changed and a display refresh has passed; time_left_us is what
     // is left of the current wait (-1: no deadline).
     void present_if_due(int64_t time_left_us);
@@ -78,6 +93,7 @@ class SdlWindowHost final : public pc::Host {
     std::unique_ptr<SdlPresenter> presenter_;
     SdlFullScreen full_screen_;
     std::unique_ptr<SdlAudio> audio_;
+    bool sound_tried_ = false;
     std::vector<SDL_GameController*> controllers_;
     FrameSource frames_;
     Typematic typematic_;
@@ -95,6 +111,13 @@ class SdlWindowHost final : public pc::Host {
     bool must_present_ = true;  // the window was exposed, resized or toggled
     int64_t presents_ = 0;
     std::function<void(const Frame&)> observer_;
+
+    int volume_ = 100;
+    bool muted_ = false;
+    bool show_keys_ = false;
+    int windowed_w_ = 0, windowed_h_ = 0;  // the size out of full screen
+    int opened_w_ = 0, opened_h_ = 0;
+    bool opened_fullscreen_ = false;
 };
 
 }  // namespace host

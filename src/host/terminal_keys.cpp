@@ -7,14 +7,13 @@
 
 #include <cstdio>
 
-#include "platform/machine.h"
-#include "platform/services.h"
+#include "platform/host_calls.h"
 
 namespace host {
 
 std::string leftover_keys_text() {
     std::string text;
-    for (auto [character, scan] : pc::keys_from_slot(pc::bios_word(pc::kBiosKbdHead)))
+    for (auto [character, scan] : pc::buffered_keys())
         if (character != 0) text += static_cast<char>(character);
     return text;
 }

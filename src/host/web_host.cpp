@@ -41,7 +41,7 @@ constexpr int kPausedSleepMs = 50;       // how often a paused game looks up
 
 }  // namespace
 
-WebHost::WebHost(std::vector<ScriptKey> script, bool scripted, int64_t max_frames)
+WebHost::WebHost(std::string script, bool scripted, int64_t max_frames)
     : script_(std::move(script)),
       scripted_(scripted),
       max_frames_(max_frames),

@@ -22,7 +22,7 @@ namespace host {
 class WebHost final : public pc::Host {
   public:
     // scripted: keys come from script on a virtual clock; max_frames < 0 runs on.
-    WebHost(std::vector<ScriptKey> script, bool scripted, int64_t max_frames);
+    WebHost(std::string script, bool scripted, int64_t max_frames);
 
     int64_t now_us() override;
     void wait_until(int64_t t_us) override;

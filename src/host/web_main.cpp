@@ -7,10 +7,11 @@
 #include <ctime>
 #include <string>
 
-#include "flow/startup.h"
+#include "flow/game_main.h"
 #include "host/key_script.h"
 #include "host/tracing_host.h"
 #include "host/web_host.h"
+#include "platform/host_calls.h"
 #include "platform/machine.h"
 #include "platform/message_text.h"
 #include "platform/services.h"
@@ -55,10 +56,9 @@ int main() {
     bool scripted = !keys.empty() || !param("maxframes").empty();
     long long seed = number(param("seed"), 0, 65535, -1);
     long long max_frames = number(param("maxframes"), 0, 1LL << 40, -1);
-    std::vector<host::ScriptKey> script;
     std::string problem;
     try {
-        script = host::parse_key_script(keys);
+        host::check_key_script(keys);
     } catch (const host::KeyScriptError& e) {
         problem = std::string("key script: ") + e.what();
         scripted = false;
@@ -76,14 +76,14 @@ int main() {
         game::reset_game_state();
         pc::set_seed_override(seed >= 0 ? static_cast<int32_t>(seed)
                                         : static_cast<int32_t>(std::time(nullptr) & 0xFFFF));
-        host::WebHost web(script, scripted && problem.empty(), scripted ? max_frames : -1);
+        host::WebHost web(keys, scripted && problem.empty(), scripted ? max_frames : -1);
         // Every frame's trace line goes to the page, which reads the ship's losses from it; a
         // scripted run's are kept, for the browser test to compare with a native run's.
         bool keep = scripted && problem.empty();
         host::TracingHost traced(
             web, [keep](const std::string& line) { korvane_js_trace(line.c_str(), keep); });
         pc::set_host(&traced);
-        korvane_js_started(pc::machine().vram);
+        korvane_js_started(pc::screen().vram.data());
         int status = 0;
         if (problem.empty()) {
             try {

@@ -1,5 +1,6 @@
 #include "platform/machine.h"
 
+#include <ctime>
 #include <utility>
 
 #include "platform/host.h"
@@ -45,6 +46,7 @@ void reset_machine(Adapter adapter, MachineKind kind) {
     m.adapter = adapter;
     m.kind = kind;
     m.rates = rates_of(kind);
+    m.time_at_reset_s = static_cast<int64_t>(std::time(nullptr));
     m.bios[kBiosEquipment] = monochrome(adapter) ? 0x31 : 0x21;  // one diskette; 80x25 at start
     set_bios_word(kBiosKbdHead, kBiosKbdBufStart);
     set_bios_word(kBiosKbdTail, kBiosKbdBufStart);

@@ -89,6 +89,7 @@ struct Machine {
     int64_t charged_ps = 0;
     MachineKind kind = MachineKind::pc;
     Rates rates = rates_of(MachineKind::pc);
+    int64_t time_at_reset_s = 0;  // the time of day when the machine was switched on
 
     // C library state
     uint32_t rand_state = 1;

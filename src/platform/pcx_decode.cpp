@@ -1,6 +1,7 @@
 #include "platform/pcx_decode.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/machine.h"
 
@@ -22,18 +23,18 @@ size_t line_bytes(int columns, int bits_per_pixel) {
 
 // The run-length stream: a byte with its top two bits set repeats the next byte (its low six
 // bits) times, 0 times included; any other byte stands for itself. Runs go on across line ends.
+// The coded bytes come a piece at a time from the source.
 class RunReader {
   public:
-    explicit RunReader(std::span<const uint8_t> data) : p_(data.data()), end_(p_ + data.size()) {}
+    explicit RunReader(const PcxSource& source) : source_(source) {}
 
     bool next(uint8_t& out) {
         while (left_ == 0) {
-            if (p_ == end_) return false;
-            uint8_t code = *p_++;
+            uint8_t code;
+            if (!byte(code)) return false;
             if ((code & 0xC0) == 0xC0) {
-                if (p_ == end_) return false;
+                if (!byte(value_)) return false;
                 left_ = code & 0x3F;
-                value_ = *p_++;
             } else {
                 left_ = 1;
                 value_ = code;
@@ -45,8 +46,20 @@ class RunReader {
     }
 
   private:
-    const uint8_t* p_;
-    const uint8_t* end_;
+    bool byte(uint8_t& out) {
+        if (p_ == end_) {
+            std::span<const uint8_t> piece = source_();
+            if (piece.empty()) return false;
+            p_ = piece.data();
+            end_ = p_ + piece.size();
+        }
+        out = *p_++;
+        return true;
+    }
+
+    const PcxSource& source_;
+    const uint8_t* p_ = nullptr;
+    const uint8_t* end_ = nullptr;
     int left_ = 0;
     uint8_t value_ = 0;
 };
@@ -141,12 +154,18 @@ PcxStatus pcx_decode(std::span<const uint8_t> head, std::span<const uint8_t> tra
     PcxHeader h;
     if (!pcx_parse_header(head, h)) return PcxStatus::short_header;
     if (PcxStatus s = pcx_check_header(h); s != PcxStatus::ok) return s;
+    std::span<const uint8_t> data = head.subspan(kPcxHeaderSize);
+    data = data.first(std::min(data.size(), pcx_data_limit(h)));
+    PcxSource whole = [&data] { return std::exchange(data, {}); };
+    return pcx_decode_lines(h, trailer, whole, picture);
+}
 
+PcxStatus pcx_decode_lines(const PcxHeader& h, std::span<const uint8_t> trailer,
+                           const PcxSource& source, PcxPicture& picture) {
+    picture = PcxPicture{};
     const int width = std::min(h.width(), kScreenW);
     const int rows = std::min(h.height(), kScreenH);
     const size_t keep = line_bytes(width, h.bits_per_pixel);  // bytes of a plane line shown
-    std::span<const uint8_t> data = head.subspan(kPcxHeaderSize);
-    data = data.first(std::min(data.size(), pcx_data_limit(h)));
 
     picture.width = width;
     picture.native = h.bits_per_pixel == 2 && h.planes == 1;
@@ -154,7 +173,7 @@ PcxStatus pcx_decode(std::span<const uint8_t> head, std::span<const uint8_t> tra
     if (!picture.native && !(h.bits_per_pixel == 8 && h.planes == 3)) pal = palette_of(h, trailer);
     picture.pixels.reserve(static_cast<size_t>(width) * rows);
 
-    RunReader runs(data);
+    RunReader runs(source);
     std::vector<uint8_t> line(keep * h.planes);
     for (int y = 0; y < rows; ++y) {
         for (int p = 0; p < h.planes; ++p) {

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -57,6 +58,10 @@ bool pcx_has_trailer_layout(const PcxHeader& header);
 // coded as a run of one: reading stops there, whatever the file's size.
 size_t pcx_data_limit(const PcxHeader& header);
 
+// Where the coded lines come from, a piece at a time: the next bytes, empty at the end. The
+// bytes stay valid until the next call.
+using PcxSource = std::function<std::span<const uint8_t>()>;
+
 // A decoded picture, cut to the screen: at most 320 x 200, its first pixel at index 0.
 struct PcxPicture {
     int width = 0;
@@ -70,6 +75,10 @@ struct PcxPicture {
 // 0Ch and the layout is 8 bits x 1 plane).
 PcxStatus pcx_decode(std::span<const uint8_t> head, std::span<const uint8_t> trailer,
                      PcxPicture& picture);
+// Decodes the lines of a picture whose header passed pcx_check_header, reading from source only
+// until the lines shown are complete (the caller keeps it within pcx_data_limit).
+PcxStatus pcx_decode_lines(const PcxHeader& header, std::span<const uint8_t> trailer,
+                           const PcxSource& source, PcxPicture& picture);
 // Decodes a whole file held in memory.
 PcxStatus pcx_decode_file_bytes(std::span<const uint8_t> file, PcxPicture& picture);
 

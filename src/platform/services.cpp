@@ -93,14 +93,15 @@ void delay(uint16_t ms) {
     Machine& m = machine();
     Host& h = host();
     int64_t now = h.now_us();
+    // The first delay takes the host's time, but never back before start-up's own work.
     if (!m.delay_calibrated) {
         m.delay_calibrated = true;
-        set_clock_us(
-            std::max(now, clock_us()));  // the host's time, never back before start-up's work
+        set_clock_us(std::max(now, clock_us()));
     }
     // A game that fell far behind (a stalled host) picks up from now instead of racing.
     if (now - clock_us() > 50000) set_clock_us(now);
     // The drawing time since the last delay is already on the clock: the wait is ms after it.
+    settle_charged_time();
     m.delay_us += static_cast<int64_t>(ms) * 1000;
     h.wait_until(clock_us());
 }
@@ -191,7 +192,8 @@ void set_cursor_type(uint8_t start, uint8_t end) {
 
 uint32_t time_seconds() {
     if (seed_override >= 0) return static_cast<uint32_t>(seed_override);
-    return static_cast<uint32_t>(std::time(nullptr));
+    // The machine's own time of day: it runs on with the machine's clock, drawing time and all.
+    return static_cast<uint32_t>(machine().time_at_reset_s + clock_us() / 1'000'000);
 }
 
 void set_seed_override(int32_t seed) {

@@ -43,7 +43,7 @@ void set_bios_word(int offset, uint16_t value);
 // BIOS video service: text cursor shape, first and last scan line.
 void set_cursor_type(uint8_t start, uint8_t end);
 
-// Seconds since 1 January 1970 (32 bits). The host decides what "now" is.
+// Seconds since 1 January 1970 (32 bits): the time the machine was reset, moved on by its clock.
 uint32_t time_seconds();
 // Overrides time_seconds() for the random seed (the command line's --seed), or -1 to clear.
 void set_seed_override(int32_t seed);

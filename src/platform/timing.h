@@ -36,4 +36,12 @@ inline void set_clock_us(int64_t t_us) {
     m.delay_us = t_us - m.charged_ps / 1'000'000;
 }
 
+// Moves the charged time's whole microseconds onto the delays, the clock unchanged, so that
+// the picosecond count stays small however long the game runs. Called by delay.
+inline void settle_charged_time() {
+    Machine& m = machine();
+    m.delay_us += m.charged_ps / 1'000'000;
+    m.charged_ps %= 1'000'000;
+}
+
 }  // namespace pc

@@ -37,10 +37,12 @@ struct MachineFigures {
     int32_t refresh_per_mille;         // bus time DRAM refresh takes away
 };
 
-inline constexpr MachineFigures kPc{4'772'727, 100, 70};  // 5150/5160: DMA refresh 5.6-8.3 %
-inline constexpr MachineFigures kTurbo{10'000'000, 100,
-                                       35};              // 8088-2 clone: same 4 DMA cycles, faster
-inline constexpr MachineFigures kAt{8'000'000, 40, 50};  // 80286: about 2.5 times fewer cycles
+// IBM PC 5150/5160: DMA refresh takes 5.6 to 8.3 % of the bus.
+inline constexpr MachineFigures kPc{4'772'727, 100, 70};
+// A turbo XT clone, 8088-2 at 10 MHz: the same DMA refresh in shorter bus cycles.
+inline constexpr MachineFigures kTurbo{10'000'000, 100, 35};
+// IBM AT, 80286 at 8 MHz: about 2.5 times fewer cycles for the same instructions.
+inline constexpr MachineFigures kAt{8'000'000, 40, 50};
 
 // The game's own code of one frame of play between its platform calls: the frame loop's 22
 // steps and their tests, about 400 compiled statements of 15 cycles.

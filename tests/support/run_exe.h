@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -16,8 +17,9 @@
 namespace test {
 
 struct ExeOutcome {
-    int status = -1;  // the exit status; -1 when it did not exit
-    std::string err;  // what it wrote on standard error
+    int status = -1;     // the exit status; -1 when it did not exit
+    std::string err;     // what it wrote on standard error
+    long peak_kib = -1;  // its peak resident memory, when measured
 };
 
 // A whole file's bytes; empty when it cannot be read.
@@ -54,22 +56,39 @@ class ExeTest : public ::testing::Test {
     std::filesystem::path dir_;
 };
 
-// Runs the executable with args in dir, standard input and output on /dev/null.
-inline ExeOutcome run_exe(const std::filesystem::path& dir, const std::vector<std::string>& args) {
+// Runs the executable with args in dir, standard input and output on /dev/null. With
+// measure_peak, through korvane_peak_memory, which notes the game's peak memory.
+inline ExeOutcome run_exe(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                          bool measure_peak = false) {
     std::string err_path = (dir / ".stderr").string();
+    std::string peak_path = (dir / ".peak").string();
     pid_t pid = fork();
     if (pid == 0) {
         if (chdir(dir.c_str()) != 0) _exit(127);
+        // The player's own settings file is neither read nor written by a test.
+        setenv("XDG_CONFIG_HOME", (dir / ".config").c_str(), 1);
         int in = open("/dev/null", O_RDONLY);
         int out = open("/dev/null", O_WRONLY);
         int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
-        std::vector<char*> argv = {const_cast<char*>(KORVANE_EXE)};
+        std::vector<char*> argv;
+#ifdef KORVANE_PEAK_MEMORY_EXE
+        if (measure_peak) {
+            // Under AddressSanitizer, freed blocks are held back for a while to catch late uses;
+            // a small hold keeps the peak about the game's own memory.
+            const char* asan = getenv("ASAN_OPTIONS");
+            std::string held = std::string(asan ? asan : "") + ":quarantine_size_mb=4";
+            setenv("ASAN_OPTIONS", held.c_str(), 1);
+            argv.push_back(const_cast<char*>(KORVANE_PEAK_MEMORY_EXE));
+            argv.push_back(peak_path.data());
+        }
+#endif
+        argv.push_back(const_cast<char*>(KORVANE_EXE));
         for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        execv(KORVANE_EXE, argv.data());
+        execv(argv[0], argv.data());
         _exit(127);
     }
     int wstatus = 0;
@@ -78,6 +97,11 @@ inline ExeOutcome run_exe(const std::filesystem::path& dir, const std::vector<st
     r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
     r.err = slurp(err_path);
     std::filesystem::remove(err_path);
+    if (measure_peak) {
+        std::string peak = slurp(peak_path);
+        if (!peak.empty()) r.peak_kib = std::stol(peak);
+        std::filesystem::remove(peak_path);
+    }
     return r;
 }
 

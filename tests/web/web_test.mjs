@@ -2,12 +2,11 @@
 // local server, shows the title, takes keys, shows the speed question, and a scripted run
 // stopped at a frame holds video memory identical to the native headless run of the same
 // seed and script. Prints what it measured. usage: node web_test.mjs BUILD_WEB_DIR KORVANE_EXE
-import { chromium } from 'playwright-core';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
+import { check, finish, launch, near, screenPixel, serve } from './harness.mjs';
 
 const [webDir, exeArg] = process.argv.slice(2);
 const exe = exeArg && path.resolve(exeArg);
@@ -16,50 +15,25 @@ if (!webDir || !exeArg) {
   process.exit(2);
 }
 
-let passed = 0;
-let failed = 0;
-function check(ok, what) {
-  if (ok) passed++;
-  else { failed++; console.log('FAIL: ' + what); }
-}
+const { server, origin } = await serve(webDir);
+const base = `${origin}/index.html`;
+const browser = await launch();
 
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
-const server = http.createServer((req, res) => {
-  const name = path.basename(new URL(req.url, 'http://x').pathname) || 'index.html';
-  const file = path.join(webDir, name);
-  if (!fs.existsSync(file)) { res.writeHead(404); res.end(); return; }
-  res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-  fs.createReadStream(file).pipe(res);
-});
-await new Promise((r) => server.listen(0, '127.0.0.1', r));
-const base = `http://127.0.0.1:${server.address().port}/index.html`;
-
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const dir of (process.env.PATH || '').split(':')) {
-    for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
-      const p = path.join(dir, name);
-      if (fs.existsSync(p)) return p;
-    }
+// Plays at speed from the speed question until 500 frames are in; a game without steering ends
+// within a few hundred frames, so the play-again and speed questions are answered again (these
+// keys do nothing during play). The frames' [page time, game time] from frame 10 on, and the
+// pictures' [handed over, shown].
+async function play(page, speed) {
+  await page.keyboard.press(String(speed));
+  await page.waitForTimeout(400);
+  await page.keyboard.press('x');
+  const deadline = Date.now() + 90000;
+  while (Date.now() < deadline && (await page.evaluate(() => window.korvane.frameTimes.length)) < 520) {
+    await page.waitForTimeout(1500);
+    for (const k of ['y', String(speed), 'x']) { await page.keyboard.press(k); await page.waitForTimeout(350); }
   }
-  throw new Error('no chromium on PATH (set CHROMIUM)');
+  return page.evaluate(() => [window.korvane.frameTimes.slice(10, 511), window.korvane.pictureTimes]);
 }
-
-const browser = await chromium.launch({
-  executablePath: findChromium(),
-  args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-         '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required'],
-});
-
-// The colour at an emulated screen pixel, read from what the canvas shows.
-async function screenPixel(page, x, y) {
-  return page.evaluate(([x, y]) => {
-    const c = document.getElementById('screen');
-    const cx = Math.floor((x + 0.5) * c.width / 320), cy = Math.floor((y + 0.5) * c.height / 200);
-    return Array.from(c.getContext('2d').getImageData(cx, cy, 1, 1).data.slice(0, 3));
-  }, [x, y]);
-}
-const near = (rgb, want) => rgb.every((v, i) => Math.abs(v - want[i]) <= 24);
 
 try {
   // A player's visit: title, a key, the speed question.
@@ -109,17 +83,7 @@ try {
   // Play at speed 9 on the page's default machine, the PC, and measure the frames' pacing: how
   // much longer each frame took than its game time (the drawing time charged and 1 ms of delay,
   // some 44 ms, more in frames with sound effects).
-  await page.keyboard.press('9');
-  await page.waitForTimeout(400);
-  await page.keyboard.press('x');
-  // A game without steering ends within a few hundred frames: answer the play-again and
-  // speed questions again until 500 frames are in (these keys do nothing during play).
-  const deadline = Date.now() + 90000;
-  while (Date.now() < deadline && (await page.evaluate(() => window.korvane.frameTimes.length)) < 520) {
-    await page.waitForTimeout(1500);
-    for (const k of ['y', '9', 'x']) { await page.keyboard.press(k); await page.waitForTimeout(350); }
-  }
-  const times = await page.evaluate(() => window.korvane.frameTimes.slice(10, 511));
+  const times = (await play(page, 9))[0];
   check(times.length === 501, `500 frames of play measured, got ${times.length - 1}`);
   const late = [];
   for (let i = 1; i < times.length; i++) {
@@ -128,14 +92,22 @@ try {
   late.sort((a, b) => a - b);
   const mean = late.reduce((a, b) => a + b, 0) / late.length;
   const p99 = late[Math.floor(late.length * 0.99)];
-  // From a picture handed over by the game to it shown at a repaint, over the same frames.
-  const shownLate = (await page.evaluate(() => window.korvane.pictureTimes))
-    .filter(([drawn]) => drawn >= times[0][0] && drawn < times[times.length - 1][0])
-    .map(([drawn, shown]) => shown - drawn).sort((a, b) => a - b);
-  check(shownLate.length >= 500, `a picture shown for every frame, got ${shownLate.length}`);
-  const percentile = (q) => shownLate[Math.min(shownLate.length - 1, Math.floor(shownLate.length * q))];
   check(errors.length === 0, 'no page errors: ' + errors.join('; '));
   await page.close();
+
+  // At speed 5: from a picture handed over by the game to it shown at a repaint.
+  const five = await browser.newPage({ viewport: { width: 1024, height: 840 } });
+  await five.goto(base);
+  await five.waitForFunction(() => window.korvane && window.korvane.titleAt !== null, null, { timeout: 30000 });
+  await five.waitForTimeout(400);
+  await five.keyboard.press('x');
+  await five.waitForTimeout(300);
+  const [fiveTimes, pictures] = await play(five, 5);
+  const shownLate = pictures.filter(([drawn]) => drawn >= fiveTimes[0][0] && drawn < fiveTimes[fiveTimes.length - 1][0])
+    .map(([drawn, shown]) => shown - drawn).sort((a, b) => a - b);
+  check(shownLate.length >= 500, `speed 5: a picture shown for every frame, got ${shownLate.length}`);
+  const percentile = (q) => shownLate[Math.min(shownLate.length - 1, Math.floor(shownLate.length * q))];
+  await five.close();
 
   // A scripted run on the PC's pace against the native headless run.
   const script = 'x 7 x @f3 up @f9 space @f15 down @f40 space @f90 up';
@@ -170,7 +142,7 @@ try {
   await unknown.close();
   const wasm = fs.statSync(path.join(webDir, 'korvane.wasm')).size;
   console.log(`web: load to title ${loadToTitle.toFixed(0)} ms; speed 9 pacing on pc over 500 frames: ` +
-              `mean lateness ${mean.toFixed(2)} ms, p99 ${p99.toFixed(2)} ms; drawn to shown over ` +
+              `mean lateness ${mean.toFixed(2)} ms, p99 ${p99.toFixed(2)} ms; at speed 5, drawn to shown over ` +
               `${shownLate.length} pictures: median ${percentile(0.5).toFixed(1)} ms, ` +
               `p99 ${percentile(0.99).toFixed(1)} ms; wasm ${wasm} bytes; ` +
               `whole check ${(Date.now() - t0) / 1000} s`);
@@ -178,5 +150,4 @@ try {
   await browser.close();
   server.close();
 }
-console.log(`${passed} passed, ${failed} failed`);
-process.exit(failed ? 1 : 0);
+finish();

@@ -1,0 +1,184 @@
+// The page on a phone and around the keyboard, in the installed Chromium with touch emulation:
+// a game played by touch alone from the title to the play-again question; the picture as large
+// as the phone allows, upright and on its side, with the controls beside it; a key held across
+// a lost focus let go; the message a page opened from the disk shows.
+// usage: node touch_test.mjs BUILD_WEB_DIR
+import path from 'node:path';
+import { check, finish, launch, serve, showsSpeedQuestion } from './harness.mjs';
+
+const [webDir] = process.argv.slice(2);
+if (!webDir) {
+  console.error('usage: node touch_test.mjs BUILD_WEB_DIR');
+  process.exit(2);
+}
+const { server, origin } = await serve(webDir);
+const base = `${origin}/index.html`;
+const browser = await launch();
+const phone = (width, height) => ({ viewport: { width, height }, deviceScaleFactor: 3,
+                                    hasTouch: true, isMobile: true });
+
+async function waitFor(page, what, timeout = 15000) {
+  try {
+    await page.waitForFunction(what, null, { timeout, polling: 50 });
+    return true;
+  } catch { return false; }
+}
+const frameNow = (page) => page.evaluate(() => window.korvane.frame);
+const last = (page) => page.evaluate(() => window.korvane.last);
+
+// Every trace line from now on, parsed, in window.lines.
+async function recordLines(page) {
+  await page.evaluate(() => {
+    const trace = Korvane.trace;
+    window.lines = [];
+    Korvane.trace = (line, keep) => { window.lines.push(JSON.parse(line)); trace(line, keep); };
+  });
+}
+
+// The centre of an element in CSS pixels.
+async function centre(page, selector) {
+  const b = await page.locator(selector).boundingBox();
+  return { x: b.x + b.width / 2, y: b.y + b.height / 2 };
+}
+
+// Fingers on the screen through the DevTools protocol, which playwright's tap cannot hold.
+async function fingers(page) {
+  const cdp = await page.context().newCDPSession(page);
+  const down = new Map();
+  const send = (type) => cdp.send('Input.dispatchTouchEvent', {
+    type, touchPoints: [...down.entries()].map(([id, p]) => ({ x: p.x, y: p.y, id })) });
+  return {
+    async press(id, at) { down.set(id, at); await send('touchStart'); },
+    async liftAll() { down.clear(); await send('touchEnd'); },
+  };
+}
+
+try {
+  // The layout on a phone, upright and on its side: the picture fills the limiting side, the
+  // controls sit beside it and never over it.
+  for (const [w, h] of [[390, 844], [844, 390]]) {
+    const page = await browser.newPage(phone(w, h));
+    await page.goto(base);
+    await waitFor(page, () => window.korvane && window.korvane.titleAt !== null);
+    const got = await page.evaluate(() => {
+      const r = (e) => { const b = e.getBoundingClientRect(); return [b.left, b.top, b.right, b.bottom]; };
+      const screen = r(document.getElementById('screen'));
+      const controls = [...document.querySelectorAll('#touch button, #bar button')]
+        .filter((b) => b.offsetParent !== null).map(r);
+      return { screen, controls, touch: !document.getElementById('touch').hidden };
+    });
+    const [l, t, r, b] = got.screen;
+    const limiting = Math.min(w, h), side = w < h ? r - l : b - t;
+    check(side >= 0.9 * limiting, `${w}x${h}: the picture fills ${side} of ${limiting} CSS pixels`);
+    check(Math.abs((r - l) / (b - t) - 4 / 3) < 0.01, `${w}x${h}: the picture keeps 4:3, got ${got.screen}`);
+    const over = got.controls.filter(([cl, ct, cr, cb]) => cl < r && cr > l && ct < b && cb > t);
+    const outside = got.controls.filter(([cl, ct, cr, cb]) => cl < 0 || ct < 0 || cr > w || cb > h);
+    check(got.touch && got.controls.length >= 20 && over.length === 0 && outside.length === 0,
+          `${w}x${h}: ${got.controls.length} controls, ${over.length} over the picture, ` +
+          `${outside.length} off the screen`);
+    await page.close();
+  }
+
+  // A game by touch alone: a tap on the title, a tapped digit, a tap to start; a held
+  // direction moves the ship, Fire with the direction still held fires; Esc, then N at the
+  // play-again question.
+  {
+    const page = await browser.newPage(phone(390, 844));
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(String(e)));
+    await page.goto(base);
+    await waitFor(page, () => window.korvane && window.korvane.titleAt !== null);
+    await page.waitForTimeout(400);
+    const tapScreen = async () => { const c = await centre(page, '#screen'); await page.touchscreen.tap(c.x, c.y); };
+    await tapScreen();
+    await page.waitForTimeout(400);
+    check(await showsSpeedQuestion(page), 'touch: a tap on the title brings the speed question');
+    const five = await centre(page, '#keyrow [data-code="Digit5"]');
+    await page.touchscreen.tap(five.x, five.y);
+    // The phase screen takes a key once it is drawn: tap until the game is under way.
+    for (let i = 0; i < 10 && !(await waitFor(page, () => window.korvane.frame > 0, 1000)); i++) {
+      await tapScreen();
+    }
+    check(await waitFor(page, () => window.korvane.frame > 20), 'touch: the game is under way');
+    await recordLines(page);
+    const hand = await fingers(page);
+    const x0 = (await last(page)).ship_x;
+    await hand.press(0, await centre(page, '#pad .right'));
+    await page.waitForTimeout(900);
+    const x1 = (await last(page)).ship_x;
+    // Held past the keyboard's repeat delay: the game reads one key a frame and drops the
+    // rest, so a press in the same frame as a repeat of right can be lost, as on the PC.
+    await hand.press(1, await centre(page, '#fire'));
+    await page.waitForTimeout(1200);
+    await hand.liftAll();
+    await page.waitForTimeout(200);
+    const lines = await page.evaluate(() => window.lines);
+    check(x1 >= x0 + 16, `touch: a held right moves the ship (and repeats): x ${x0} -> ${x1}`);
+    // A shot's frame is longer by the laser's 25 ms pause and sounds the laser's tone.
+    const fired = lines.some((l, i) => i > 0 && l.tone !== lines[i - 1].tone &&
+                                       l.clock_us - lines[i - 1].clock_us >= 25000 + 40000);
+    check(fired, 'touch: Fire held with right still held fires: ' +
+          lines.map((l) => [l.ship_x, l.tone].join('/')).join(' '));
+    const esc = await centre(page, '#keyrow [data-code="Escape"]');
+    await page.touchscreen.tap(esc.x, esc.y);
+    await page.waitForTimeout(600);
+    const stopped = await frameNow(page);
+    await page.waitForTimeout(400);
+    check(stopped === (await frameNow(page)), 'touch: Esc ends the game');
+    const no = await centre(page, '#keyrow [data-code="KeyN"]');
+    await page.touchscreen.tap(no.x, no.y);
+    for (let i = 0; i < 5 && !(await waitFor(page, () => window.korvane.state === 'ended', 1000)); i++) {
+      await tapScreen();
+    }
+    check(await page.evaluate(() => window.korvane.state === 'ended'), 'touch: N at the play-again question ends it');
+    check(errors.length === 0, 'touch: no page errors: ' + errors.join('; '));
+    await page.close();
+  }
+
+  // A key held when the window loses the focus is let go: the ship stops, and the game's clock
+  // stands still while the focus is away.
+  {
+    const page = await browser.newPage({ viewport: { width: 1024, height: 840 } });
+    await page.goto(base);
+    await waitFor(page, () => window.korvane && window.korvane.titleAt !== null);
+    for (const k of ['x', '5']) { await page.waitForTimeout(400); await page.keyboard.press(k); }
+    for (let i = 0; i < 10 && !(await waitFor(page, () => window.korvane.frame > 0, 1000)); i++) {
+      await page.keyboard.press('Enter');
+    }
+    await waitFor(page, () => window.korvane.frame > 20);
+    await page.keyboard.down('ArrowRight');
+    await page.waitForTimeout(700);
+    await page.evaluate(() => window.dispatchEvent(new Event('blur')));
+    const frameAtBlur = await frameNow(page);
+    await page.waitForTimeout(500);
+    const frameAfter = await frameNow(page);
+    await page.evaluate(() => window.dispatchEvent(new Event('focus')));
+    await page.waitForTimeout(200);
+    await recordLines(page);
+    await page.waitForTimeout(1200);
+    const lines = await page.evaluate(() => window.lines);
+    await page.keyboard.up('ArrowRight');
+    const xs = lines.map((l) => l.ship_x);
+    check(frameAfter - frameAtBlur <= 1, `blur: the game stands still (frames ${frameAtBlur} -> ${frameAfter})`);
+    // Still short of the right edge, and no step to the right since (a lost ship goes back).
+    check(xs.length > 5 && xs[0] > 105 && xs[0] < 222 && xs.every((x, i) => i === 0 || x <= xs[i - 1]),
+          `blur: the held right is let go: x ${xs}`);
+    check(await waitFor(page, () => window.korvane.frame > 0), 'blur: the game goes on after the focus returns');
+    await page.close();
+  }
+
+  // Opened from the disk: a message saying how to serve it, not a black page.
+  {
+    const page = await browser.newPage();
+    await page.goto('file://' + path.resolve(webDir, 'index.html'));
+    await waitFor(page, () => window.korvane && window.korvane.problem !== null, 5000);
+    const said = await page.locator('#status').innerText().catch(() => '');
+    check(said.includes('make serve') && await page.locator('#status').isVisible(),
+          `file://: the page says to serve it: "${said}"`);
+    await page.close();
+  }
+} finally {
+  await browser.close();
+  server.close();
+}
+finish();
