@@ -1,5 +1,7 @@
 #include "platform/host_calls.h"
 
+#include <string>
+
 #include "platform/services.h"
 
 namespace pc {
@@ -34,7 +36,18 @@ std::vector<BufferedKey> keys_since(int mark) {
 }
 
 void take_back_keys(int mark) {
+    // The host's doing, not the program's: what the program left for the next one stands.
+    Machine& m = machine();
+    bool typed_ahead = m.program_typed_ahead;
     set_bios_word(kBiosKbdTail, static_cast<uint16_t>(mark));
+    m.program_typed_ahead = typed_ahead;
+}
+
+bool start_command_left() {
+    if (!machine().program_typed_ahead) return false;
+    std::string left;
+    for (BufferedKey key : buffered_keys()) left += static_cast<char>(key.first);
+    return left == kStartCommand;
 }
 
 }  // namespace pc

@@ -49,4 +49,10 @@ int key_mark();
 std::vector<BufferedKey> keys_since(int mark);
 void take_back_keys(int mark);
 
+// Whether the program, at its end, left bookmark's start command for the next program: it
+// moved the tail pointer itself after the last keystroke, and the buffer holds exactly "START"
+// and Enter. For the window host's hand-off to the terminal at exit.
+bool start_command_left();
+constexpr char kStartCommand[] = "START\r";
+
 }  // namespace pc
