@@ -13,7 +13,7 @@ CONFIGURE_ASAN = cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -
   -DKORVANE_TESTS=ON -DKORVANE_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
 
 .PHONY: all deps deps-play deps-test deps-web build build-tests run test test-fast bench fuzz \
-  fuzz-build fuzz-long soak install clean web serve test-web
+  fuzz-build fuzz-long soak install clean web web-dist serve test-web docs
 
 all: build
 
@@ -75,14 +75,20 @@ web: deps-web build
 	@NODE_PATH=/usr/share/nodejs cmake --build build-web -j $(JOBS)
 	@cp $(BUILD)/data/korvane.ttl $(BUILD)/data/korvane.win build-web/
 
-serve: web
-	python3 -m http.server 8080 --bind 127.0.0.1 --directory build-web
+# The folder to publish: only the page's files, named by their contents, with .gz beside them,
+# a manifest, icons and a service worker for offline play.
+web-dist: web
+	@./scripts/web-dist build-web dist/web
+
+serve: web-dist
+	python3 -m http.server 8080 --bind 127.0.0.1 --directory dist/web
 
 # The page in a real browser (headless Chromium), against the native headless host.
-test-web: deps-test web
+test-web: deps-test web-dist
 	@cd tests/web && ../../scripts/quietly npm ci --no-audit --no-fund
 	node tests/web/web_test.mjs build-web $(BUILD)/korvane
 	node tests/web/touch_test.mjs build-web
+	node tests/web/dist_test.mjs dist/web
 
 # The readers of outside input under libFuzzer with ASan and UBSan (clang): the PCX reader, the key
 # script and the recording, each for its share of FUZZ_SECONDS, from the kept inputs of
@@ -133,5 +139,9 @@ fuzz-long-%:
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
+# README's pictures of play, from the recording kept in docs/ (tests/docs_pictures.sh checks them).
+docs: build
+	sh docs/pictures.sh ./$(BUILD)/korvane docs
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) build-web
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) build-web dist

@@ -40,6 +40,21 @@ case_ host/sdl_window_host.cpp '<emscripten.h>' "only the page (host/web_*) may"
 case_ platform/graphics.cpp '"../fuzz/pcx_fixtures.h"' "reaches out of the source tree"
 case_ tools/picgen.cpp '"platform/machine.h"' "tools/picgen.cpp: a folder outside the plan"
 
+# A host that reads the Machine's fields or writes the BIOS area by hand.
+rm -rf "$work/tree" && mkdir -p "$work/tree/host"
+printf 'void f() {\n    feed(pc::machine().deadline_us);\n}\n' > "$work/tree/host/web_host.cpp"
+printf 'void g() { pc::set_bios_word(0x1C, 0x1E); }\n' > "$work/tree/host/recording.cpp"
+if $check "$work/tree" 2> "$work/err"; then
+    echo "include_check: a host reading the Machine passed the check"
+    failed=1
+fi
+for expected in "host/web_host.cpp:2: names machine()" "host/recording.cpp:1: names set_bios_word"; do
+    grep -qF "$expected" "$work/err" || {
+        echo "include_check: expected '$expected', got: $(cat "$work/err")"
+        failed=1
+    }
+done
+
 # What the plan allows passes.
 rm -rf "$work/tree" && mkdir -p "$work/tree/host" "$work/tree/flow" "$work/tree/platform"
 printf '#include <SDL.h>\n#include "platform/host.h"\n#include "flow/game_main.h"\n' \

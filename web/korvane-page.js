@@ -366,6 +366,10 @@
     print: (t) => console.log(t),
     printErr: (t) => console.warn(t),
   };
+  // The published folder plays offline once loaded; the build tree is left uncached.
+  if (window.KORVANE_FILES && 'serviceWorker' in navigator && location.protocol !== 'file:') {
+    navigator.serviceWorker.register('sw.js').catch((e) => console.warn('no offline play: ' + e));
+  }
   window.addEventListener('gamepadconnected', askRepaint);
   korvane.loadedAt = performance.now();
   document.addEventListener('DOMContentLoaded', layout);  // once the touch controls are known

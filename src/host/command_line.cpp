@@ -117,6 +117,10 @@ ParseOutcome parse_command_line(int argc, const char* const argv[], Options& opt
         ->group(window);
     app.add_flag("--no-speaker-filter", no_speaker_filter, "The raw square wave, unfiltered")
         ->group(window);
+    bool no_type_start = false;
+    app.add_flag("--no-type-start", no_type_start,
+                 "Never type bookmark's START into the terminal at the end")
+        ->group(window);
 
     // Window or headless alike.
     auto* records = "Recordings";
@@ -172,7 +176,8 @@ ParseOutcome parse_command_line(int argc, const char* const argv[], Options& opt
         o.out = app.help();
         return o;
     } catch (const CLI::ParseError& e) {
-        return failure(std::string(e.what()) + "\nRun with --help for the options.");
+        // CLI11 quotes the arguments it refuses as they came.
+        return failure(pc::message_text(e.what(), 200) + "\nRun with --help for the options.");
     }
 
     if (version) {
@@ -182,6 +187,7 @@ ParseOutcome parse_command_line(int argc, const char* const argv[], Options& opt
         return o;
     }
     options.speaker_filter = !no_speaker_filter;
+    if (no_type_start) options.type_start_command = false;
 
     for (const char* file : {"--record", "--replay", "--trace", "--keys-file", "--dump-screen",
                              "--dump-text", "--dump-bios", "--sound-log", "--wav"}) {

@@ -5,6 +5,7 @@
 
 #include "host/output_file.h"
 #include "host/screen_frame.h"
+#include "platform/host_calls.h"
 #include "platform/machine.h"
 #include "platform/message_text.h"
 #include "platform/services.h"
@@ -53,7 +54,8 @@ bool screen_dump(const std::string& file, std::vector<uint8_t>& bytes, std::stri
         return frame_png(f, f.width, f.height, bytes, error);
     }
     if (ends_with_ignoring_case(file, ".bin")) {
-        bytes.assign(pc::machine().vram, pc::machine().vram + sizeof pc::machine().vram);
+        const auto vram = pc::screen().vram;
+        bytes.assign(vram.begin(), vram.end());
         return true;
     }
     error = "'" + pc::message_text(file, 120) + "': a screen dump is .png or .bin";
@@ -71,7 +73,8 @@ bool write_text_dump(const std::string& path, std::string& error) {
 }
 
 bool write_bios_dump(const std::string& path, std::string& error) {
-    return write_output(path, pc::machine().bios, sizeof pc::machine().bios, error);
+    const auto bios = pc::bios_data_area();
+    return write_output(path, bios.data(), bios.size(), error);
 }
 
 }  // namespace host

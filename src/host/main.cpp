@@ -15,7 +15,7 @@
 #include "host/options.h"
 #include "host/output_file.h"
 #include "host/recording.h"
-#include "host/terminal_keys.h"
+#include "host/start_command.h"
 #include "host/tracing_host.h"
 #include "platform/machine.h"
 #include "platform/services.h"
@@ -119,7 +119,9 @@ int run_window(const host::Options& options, const host::Recording* replay, int3
     bool started = false;
     int status = run_on(options, replay, seed, *window, trace, started);
     window.reset();
-    host::type_into_terminal(host::leftover_keys_text());
+    // Only bookmark's command, and only when this game queued it: nothing a player, a key
+    // script or a recording typed ever reaches the shell.
+    host::hand_off_start_command(options.type_start_command);
     return status;
 #else
     (void)options, (void)replay, (void)seed;

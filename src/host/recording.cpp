@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "platform/host_calls.h"
 #include "platform/message_text.h"
 #include "platform/services.h"
 #include "platform/timing.h"
@@ -18,10 +19,6 @@ namespace {
 
 constexpr char kMagic[] = "korvane-recording";
 constexpr int kVersion = 1;
-
-int tail_slot() {
-    return pc::bios_word(pc::kBiosKbdTail);
-}
 
 bool known_adapter(int code) {
     switch (static_cast<pc::Adapter>(code)) {
@@ -285,11 +282,11 @@ bool RecordingHost::finish(std::string& error) {
 template <class Call>
 void RecordingHost::counted(Call call) {
     int64_t n = ++rec_.calls;
-    int before = tail_slot();
+    int before = pc::key_mark();
     // A run ended inside the call (the window closed) keeps the keys that came before.
     call();
     // The keys that entered the buffer during the call.
-    for (auto [character, scan] : pc::keys_from_slot(before))
+    for (auto [character, scan] : pc::keys_since(before))
         rec_.keys.push_back(RecordedKey{n, character, scan});
 }
 
@@ -325,10 +322,10 @@ void ReplayHost::replayed(Call call) {
         call();
         return;
     }
-    int before = tail_slot();
+    int before = pc::key_mark();
     call();
     // The inner host's own keys are not part of the recorded game.
-    pc::set_bios_word(pc::kBiosKbdTail, static_cast<uint16_t>(before));
+    pc::take_back_keys(before);
     deliver();
 }
 
@@ -371,7 +368,7 @@ int run_recorded(const Options& options, const Recording* replay, int32_t seed, 
     std::optional<RecordingHost> recording;
     std::string error;
     if (!options.record.empty()) {
-        recording.emplace(*h, seed, pc::machine().adapter, pc::machine().kind);
+        recording.emplace(*h, seed, pc::machine_adapter(), pc::machine_kind());
         if (!recording->open(options.record, error)) {
             std::fprintf(stderr, "korvane: %s\n", error.c_str());
             return 3;

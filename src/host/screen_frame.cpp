@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/font8x8.h"
+#include "platform/host_calls.h"
 
 namespace host {
 
@@ -16,22 +17,21 @@ void expand_byte(uint8_t b, const uint32_t palette[4], uint32_t* out) {
     out[3] = palette[b & 3];
 }
 
-void make_graphics(Frame& f) {
-    const pc::Machine& m = pc::machine();
+void make_graphics(Frame& f, const pc::ScreenView& m) {
     f.width = pc::kScreenW;
     f.height = pc::kScreenH;
     f.xrgb.resize(static_cast<size_t>(f.width) * f.height);
     uint32_t palette[4];
     for (int i = 0; i < 4; ++i) palette[i] = pc::palette_rgb(i);
     for (int y = 0; y < pc::kScreenH; ++y) {
-        const uint8_t* line = m.vram + (y & 1) * pc::kBankSize + (y >> 1) * (pc::kScreenW / 4);
+        const uint8_t* line =
+            m.vram.data() + (y & 1) * pc::kBankSize + (y >> 1) * (pc::kScreenW / 4);
         uint32_t* out = f.xrgb.data() + static_cast<size_t>(y) * f.width;
         for (int bx = 0; bx < pc::kScreenW / 4; ++bx) expand_byte(line[bx], palette, out + bx * 4);
     }
 }
 
-void make_text(Frame& f) {
-    const pc::Machine& m = pc::machine();
+void make_text(Frame& f, const pc::ScreenView& m) {
     f.width = pc::kTextCols * 8;
     f.height = pc::kTextRows * 8;
     f.xrgb.resize(static_cast<size_t>(f.width) * f.height);
@@ -54,31 +54,32 @@ void make_text(Frame& f) {
 }  // namespace
 
 bool FrameSource::changed() const {
-    const pc::Machine& m = pc::machine();
+    const pc::ScreenView m = pc::screen();
     if (!made_ || m.graphics != graphics_) return true;
     if (m.graphics)
         return m.mode_control != mode_control_ || m.color_select != color_select_ ||
-               std::memcmp(m.vram, vram_, sizeof vram_) != 0;
-    return std::memcmp(m.text, text_, sizeof text_) != 0;
+               std::memcmp(m.vram.data(), vram_, sizeof vram_) != 0;
+    return std::memcmp(m.text.data(), text_, sizeof text_) != 0;
 }
 
 const Frame& FrameSource::make() {
-    const pc::Machine& m = pc::machine();
+    const pc::ScreenView m = pc::screen();
     made_ = true;
     graphics_ = m.graphics;
     mode_control_ = m.mode_control;
     color_select_ = m.color_select;
-    std::memcpy(vram_, m.vram, sizeof vram_);
-    std::memcpy(text_, m.text, sizeof text_);
+    std::memcpy(vram_, m.vram.data(), sizeof vram_);
+    std::memcpy(text_, m.text.data(), sizeof text_);
     convert_screen(frame_);
     return frame_;
 }
 
 void convert_screen(Frame& frame) {
-    if (pc::machine().graphics)
-        make_graphics(frame);
+    const pc::ScreenView m = pc::screen();
+    if (m.graphics)
+        make_graphics(frame, m);
     else
-        make_text(frame);
+        make_text(frame, m);
 }
 
 std::vector<uint8_t> rgb_bytes(const std::vector<uint32_t>& xrgb) {

@@ -11,6 +11,7 @@
 #include "host/key_script.h"
 #include "host/tracing_host.h"
 #include "host/web_host.h"
+#include "platform/host_calls.h"
 #include "platform/machine.h"
 #include "platform/message_text.h"
 #include "platform/services.h"
@@ -82,7 +83,7 @@ int main() {
         host::TracingHost traced(
             web, [keep](const std::string& line) { korvane_js_trace(line.c_str(), keep); });
         pc::set_host(&traced);
-        korvane_js_started(pc::machine().vram);
+        korvane_js_started(pc::screen().vram.data());
         int status = 0;
         if (problem.empty()) {
             try {

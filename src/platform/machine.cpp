@@ -52,6 +52,7 @@ void reset_machine(Adapter adapter, MachineKind kind) {
     set_bios_word(kBiosKbdTail, kBiosKbdBufStart);
     set_bios_word(kBiosKbdStartPtr, kBiosKbdBufStart);
     set_bios_word(kBiosKbdEndPtr, kBiosKbdBufEnd);
+    m.program_typed_ahead = false;
     enter_text_mode();  // the machine starts in the adapter's 80x25 text mode
 }
 

@@ -94,6 +94,9 @@ struct Machine {
     // C library state
     uint32_t rand_state = 1;
     int16_t pending_scan = -1;  // getch: scan code to return on the next call, or -1
+    // The buffer's tail pointer was last moved by the program itself, not by a keystroke: it
+    // typed ahead for the next program (bookmark's start command).
+    bool program_typed_ahead = false;
 
     // Graphics library
     GraphicsState gfx;

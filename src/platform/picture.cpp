@@ -117,9 +117,9 @@ std::string trouble(PcxStatus s, const PcxPicture& picture) {
     }
 }
 
-// Reads up to n bytes at offset; fewer at the end of the file.
-std::vector<uint8_t> read_at(int fd, off_t offset, size_t n) {
-    std::vector<uint8_t> buf(n);
+// Reads up to n bytes at offset into buf; fewer at the end of the file.
+void read_at(int fd, off_t offset, size_t n, std::vector<uint8_t>& buf) {
+    buf.resize(n);
     size_t got = 0;
     while (got < n) {
         ssize_t r = pread(fd, buf.data() + got, n - got, offset + static_cast<off_t>(got));
@@ -128,13 +128,13 @@ std::vector<uint8_t> read_at(int fd, off_t offset, size_t n) {
         got += static_cast<size_t>(r);
     }
     buf.resize(got);
-    return buf;
 }
 
 // Reads only what the shown part of the picture can need, a piece at a time, and the palette
 // at the end.
 PcxStatus read_picture(int fd, off_t size, PcxPicture& picture) {
-    std::vector<uint8_t> head = read_at(fd, 0, kPcxHeaderSize);
+    std::vector<uint8_t> head;
+    read_at(fd, 0, kPcxHeaderSize, head);
     PcxHeader h;
     if (!pcx_parse_header(head, h)) return PcxStatus::short_header;
     if (PcxStatus s = pcx_check_header(h); s != PcxStatus::ok) return s;
@@ -142,15 +142,15 @@ PcxStatus read_picture(int fd, off_t size, PcxPicture& picture) {
     std::vector<uint8_t> trailer;
     off_t data_end = size;
     if (pcx_has_trailer_layout(h) && size >= kPcxHeaderSize + kPcxTrailerSize) {
-        trailer = read_at(fd, size - kPcxTrailerSize, kPcxTrailerSize);
+        read_at(fd, size - kPcxTrailerSize, kPcxTrailerSize, trailer);
         if (trailer.size() == kPcxTrailerSize && trailer[0] == kPcxTrailerMark)
             data_end = size - kPcxTrailerSize;
     }
     off_t at = kPcxHeaderSize;
     off_t end = std::min<off_t>(data_end, at + static_cast<off_t>(pcx_data_limit(h)));
-    std::vector<uint8_t> piece;
+    std::vector<uint8_t> piece;  // one buffer for every piece
     PcxSource source = [&]() -> std::span<const uint8_t> {
-        piece = read_at(fd, at, static_cast<size_t>(std::clamp<off_t>(end - at, 0, 65536)));
+        read_at(fd, at, static_cast<size_t>(std::clamp<off_t>(end - at, 0, 65536)), piece);
         at += static_cast<off_t>(piece.size());
         return piece;
     };

@@ -146,6 +146,7 @@ bool push_key(uint8_t character, uint8_t scan) {
     m.bios[tail] = character;
     m.bios[tail + 1] = scan;
     set_bios_word(kBiosKbdTail, static_cast<uint16_t>(next));
+    m.program_typed_ahead = false;
     return true;
 }
 
@@ -172,7 +173,10 @@ uint8_t bios_byte(int offset) {
     return machine().bios[offset & 0xFF];
 }
 void set_bios_byte(int offset, uint8_t value) {
-    machine().bios[offset & 0xFF] = value;
+    Machine& m = machine();
+    m.bios[offset & 0xFF] = value;
+    // The program moving the tail itself types ahead for the program after it.
+    if ((offset & 0xFE) == kBiosKbdTail) m.program_typed_ahead = true;
 }
 uint16_t bios_word(int offset) {
     return static_cast<uint16_t>(bios_byte(offset) | (bios_byte(offset + 1) << 8));

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -75,6 +76,11 @@ inline ExeOutcome run_exe(const std::filesystem::path& dir, const std::vector<st
         std::vector<char*> argv;
 #ifdef KORVANE_PEAK_MEMORY_EXE
         if (measure_peak) {
+            // Under AddressSanitizer, freed blocks are held back for a while to catch late uses;
+            // a small hold keeps the peak about the game's own memory.
+            const char* asan = getenv("ASAN_OPTIONS");
+            std::string held = std::string(asan ? asan : "") + ":quarantine_size_mb=4";
+            setenv("ASAN_OPTIONS", held.c_str(), 1);
             argv.push_back(const_cast<char*>(KORVANE_PEAK_MEMORY_EXE));
             argv.push_back(peak_path.data());
         }
