@@ -176,7 +176,8 @@ ParseOutcome parse_command_line(int argc, const char* const argv[], Options& opt
         o.out = app.help();
         return o;
     } catch (const CLI::ParseError& e) {
-        return failure(std::string(e.what()) + "\nRun with --help for the options.");
+        // CLI11 quotes the arguments it refuses as they came.
+        return failure(pc::message_text(e.what(), 200) + "\nRun with --help for the options.");
     }
 
     if (version) {
