@@ -2,6 +2,7 @@
 # every host shares (picked by the rule in CMakeLists.txt), the page's own web_* files, and the
 # page. Pictures come from a native build (make web copies them).
 add_executable(korvane_web ${WEB_SRC})
+target_include_directories(korvane_web PRIVATE ${HOST_ROOT})
 target_link_libraries(korvane_web PRIVATE korvane_host_shared)
 set_target_properties(korvane_web PROPERTIES OUTPUT_NAME korvane SUFFIX ".js")
 target_link_options(korvane_web PRIVATE

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <initializer_list>
@@ -31,6 +32,7 @@ TEST(CommandLine, NoOptionsRunsTheGameWithDefaults) {
     EXPECT_FALSE(p.options.headless);
     EXPECT_EQ(p.options.seed, -1);
     EXPECT_EQ(p.options.adapter, pc::Adapter::vga);
+    EXPECT_EQ(p.options.machine, "pc");
     EXPECT_EQ(p.options.max_frames, -1);
     EXPECT_TRUE(p.options.speaker_filter);
 }
@@ -87,6 +89,16 @@ TEST(CommandLine, EveryAdapterName) {
     }
 }
 
+TEST(CommandLine, EveryMachineNameInAnyCase) {
+    for (const char* name : {"pc", "TURBO", "At", "instant"}) {
+        Parsed p = parse({"--machine", name});
+        ASSERT_TRUE(p.outcome.run) << name << ": " << p.outcome.err;
+        std::string lower = name;
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        EXPECT_EQ(p.options.machine, lower);
+    }
+}
+
 struct BadCase {
     std::vector<const char*> args;
     const char* mentioned;
@@ -108,6 +120,8 @@ TEST(CommandLine, BadInputEndsWithStatus2AndSaysWhat) {
         {{"--headless", "--dump-screen", ""}, "--dump-screen: an empty file name"},
         {{"--trace", ""}, "--trace: an empty file name"},
         {{"--adapter", "tandy"}, "tandy"},
+        {{"--machine", "xt"}, "--machine: unknown machine 'xt' (pc, turbo, at, instant)"},
+        {{"--machine", ""}, "--machine: unknown machine ''"},
         {{"--max-frames", "0"}, "--max-frames"},
         {{"--volume", "101"}, "--volume"},
         {{"--scale", "-2"}, "--scale"},
@@ -162,7 +176,8 @@ TEST(CommandLine, HelpAndVersionPrintAndEndWithStatus0) {
     Parsed help = parse({"--help"});
     EXPECT_FALSE(help.outcome.run);
     EXPECT_EQ(help.outcome.status, 0);
-    for (const char* option : {"--headless", "--keys-file", "--shot", "--adapter", "--record"})
+    for (const char* option :
+         {"--headless", "--keys-file", "--shot", "--adapter", "--machine", "--record"})
         EXPECT_NE(help.outcome.out.find(option), std::string::npos) << option;
 
     Parsed version = parse({"--version"});

@@ -4,7 +4,9 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -297,6 +299,36 @@ TEST_F(Outputs, AFullDiskIsAnErrorAndTheLinkToItStays) {
     EXPECT_NE(r.err.find("cannot write 'full.txt'"), std::string::npos) << r.err;
     EXPECT_TRUE(fs::is_symlink(dir_ / "full.png"));
     EXPECT_TRUE(fs::is_symlink(dir_ / "full.txt"));
+}
+
+TEST_F(Outputs, ASignalLeavesNoTemporaryBehind) {
+    put("w.wav", "old");
+    ASSERT_EQ(mkfifo((dir_ / "trace").c_str(), 0600), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(dir_.c_str()) != 0) _exit(127);
+        int null = open("/dev/null", O_RDWR);
+        dup2(null, 0);
+        dup2(null, 1);
+        dup2(null, 2);
+        execl(KORVANE_EXE, KORVANE_EXE, "--headless", "--keys", "x 9 x", "--trace", "trace",
+              "--wav", "w.wav", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    // Once the trace comes the game is under way, and with the FIFO left unread it waits
+    // there, its WAV half written.
+    int fd = open((dir_ / "trace").c_str(), O_RDONLY);
+    char c = 0;
+    EXPECT_EQ(::read(fd, &c, 1), 1);
+    EXPECT_EQ(c, '{');
+    kill(pid, SIGTERM);
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    close(fd);
+    EXPECT_TRUE(WIFSIGNALED(wstatus) && WTERMSIG(wstatus) == SIGTERM) << wstatus;
+    EXPECT_EQ(read("w.wav"), "old");
+    EXPECT_EQ(entries(dir_), (std::vector<std::string>{"trace", "w.wav"}));
 }
 
 }  // namespace

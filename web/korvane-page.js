@@ -64,7 +64,6 @@
     const touch = window.KorvaneTouch && window.KorvaneTouch.enabled();
     const barH = 40;
     let box, controls = null;
-    document.body.classList.remove('side-bar');
     if (!touch) {
       box = { x: 0, y: 0, w: W, h: H - barH };
     } else if (H >= W) {
@@ -76,7 +75,6 @@
       // Landscape: the picture in the middle at full height, the controls at its sides.
       const side = Math.max(120, Math.floor((W - H * 4 / 3) / 2));
       box = { x: side, y: 0, w: W - 2 * side, h: H };
-      document.body.classList.add('side-bar');
       controls = { kind: 'landscape', left: { x: 0, y: barH * 2, w: side, h: H - barH * 2 },
                    right: { x: W - side, y: 0, w: side, h: H } };
     }

@@ -9,7 +9,6 @@
 #include "host/speaker_synth.h"
 #include "platform/message_text.h"
 #include "platform/services.h"
-#include "platform/timing.h"
 
 namespace host {
 namespace {
@@ -18,7 +17,8 @@ constexpr int kWavRate = 48000;
 
 }  // namespace
 
-HeadlessHost::HeadlessHost(const Options& options) : options_(options), keys_(options.script) {
+HeadlessHost::HeadlessHost(const Options& options)
+    : options_(options), run_(options.script, options.max_frames) {
     if (!options_.wav.empty())
         synth_ = std::make_unique<SpeakerSynth>(kWavRate, options_.speaker_filter, 100);
 }
@@ -77,7 +77,7 @@ int HeadlessHost::finish(int status) {
     if (!options_.dump_text.empty() && !write_text_dump(options_.dump_text, error)) report(error);
     if (!options_.dump_bios.empty() && !write_bios_dump(options_.dump_bios, error)) report(error);
     if (synth_) {
-        render_wav(std::max(now_, last_speaker_us_));
+        render_wav(std::max(run_.now_us(), last_speaker_us_));
         if (wav_.is_open() && !wav_writer_.end()) wav_failed(cannot_write(options_.wav));
         if (!wav_.commit(error)) report(error);
     }
@@ -85,24 +85,16 @@ int HeadlessHost::finish(int status) {
     return write_failed_ ? 3 : status;
 }
 
-void HeadlessHost::catch_up() {
-    now_ = std::max(now_, pc::clock_us());
-}
-
 void HeadlessHost::wait_until(int64_t t_us) {
-    if (t_us > now_) now_ = t_us;
-    keys_.deliver_due(frames_, now_);
+    run_.wait_until(t_us);
 }
 
 void HeadlessHost::poll() {
-    catch_up();
-    keys_.deliver_due(frames_, now_);
+    run_.poll();
 }
 
 void HeadlessHost::wait_key() {
-    catch_up();
-    if (pc::keys_waiting() > 0) return;
-    if (!keys_.give_next(frames_, now_)) {
+    if (!run_.wait_key()) {
         std::fprintf(stderr, "korvane: headless: key script ended\n");
         throw pc::ProcessExit{0};
     }
@@ -119,10 +111,10 @@ void HeadlessHost::speaker(int64_t t_us, uint16_t hz, uint16_t divisor) {
 }
 
 void HeadlessHost::frame_end() {
-    ++frames_;
+    const bool last = run_.frame_end();
     // Taken now, put in place with the other files at the end.
     for (const auto& [frame, file] : options_.shots) {
-        if (frame != frames_) continue;
+        if (frame != run_.frames()) continue;
         std::vector<uint8_t> bytes;
         std::string error;
         if (screen_dump(file, bytes, error))
@@ -130,9 +122,7 @@ void HeadlessHost::frame_end() {
         else
             report(error);
     }
-    catch_up();
-    keys_.deliver_due(frames_, now_);
-    if (options_.max_frames >= 0 && frames_ >= options_.max_frames) throw pc::ProcessExit{0};
+    if (last) throw pc::ProcessExit{0};
 }
 
 }  // namespace host

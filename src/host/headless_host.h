@@ -13,7 +13,7 @@
 #include "host/line_file.h"
 #include "host/options.h"
 #include "host/output_file.h"
-#include "host/scripted_keys.h"
+#include "host/scripted_run.h"
 #include "host/wav_writer.h"
 #include "platform/host.h"
 
@@ -37,27 +37,23 @@ class HeadlessHost final : public pc::Host {
     // error). A host destroyed without it leaves every output as it was.
     int finish(int status);
 
-    int64_t now_us() override { return now_; }
+    int64_t now_us() override { return run_.now_us(); }
     void wait_until(int64_t t_us) override;
     void poll() override;
     void wait_key() override;
     void speaker(int64_t t_us, uint16_t hz, uint16_t divisor) override;
     void frame_end() override;
 
-    int64_t frames() const { return frames_; }
-    bool keys_left() const { return keys_.any_left(); }
+    int64_t frames() const { return run_.frames(); }
+    bool keys_left() const { return run_.keys_left(); }
 
   private:
-    // The virtual clock follows the machine's: its drawing time passes between the waits too.
-    void catch_up();
     void report(const std::string& error);
     void wav_failed(const std::string& error);
     void render_wav(int64_t t_us);
 
     Options options_;
-    ScriptedKeys keys_;
-    int64_t now_ = 0;
-    int64_t frames_ = 0;
+    ScriptedRun run_;
     int64_t last_speaker_us_ = 0;
     LineFile sound_log_;
     OutputFile wav_;

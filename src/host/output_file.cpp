@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "host/temporaries.h"
 #include "platform/message_text.h"
 
 namespace host {
@@ -156,6 +157,7 @@ bool OutputFile::open(const std::string& name, std::string& error, Delivery deli
         return false;
     }
     temp_ = temp;
+    temp_slot_ = note_temporary(temp_);
     return true;
 }
 
@@ -206,6 +208,8 @@ void OutputFile::discard() {
     if (file_) std::fclose(file_);
     file_ = nullptr;
     if (!temp_.empty()) unlink(temp_.c_str());
+    forget_temporary(temp_slot_);
+    temp_slot_ = -1;
     temp_.clear();
     errno = why;
 }

@@ -67,7 +67,8 @@ class OutputFile {
   private:
     OutputTarget target_;
     Delivery delivery_ = Delivery::at_end;
-    std::string temp_;  // the temporary beside a regular target
+    std::string temp_;    // the temporary beside a regular target
+    int temp_slot_ = -1;  // where it is noted for removal should a signal end the run
     std::FILE* file_ = nullptr;
     bool seekable_ = true;
 };

@@ -74,9 +74,15 @@ struct Key {
     const char* fallback;  // the value a new file shows, commented out, when not written
 };
 
-std::optional<std::string> flag(const std::optional<bool>& b) {
-    if (!b) return std::nullopt;
-    return yes_no(*b);
+// A true-or-false key, held in one member of Settings.
+Key bool_key(const char* name, std::optional<bool> Settings::*member, const char* fallback) {
+    return {name, "true or false",
+            [member](const std::string& v, Settings& s) { return parse_bool(v, s.*member); },
+            [member](const Settings& s) -> std::optional<std::string> {
+                if (!(s.*member)) return std::nullopt;
+                return yes_no(*(s.*member));
+            },
+            fallback};
 }
 
 const std::vector<Key>& keys() {
@@ -97,9 +103,7 @@ const std::vector<Key>& keys() {
              return std::to_string(*s.window_width) + "x" + std::to_string(*s.window_height);
          },
          "1280x960"},
-        {"fullscreen", "true or false",
-         [](const std::string& v, Settings& s) { return parse_bool(v, s.fullscreen); },
-         [](const Settings& s) { return flag(s.fullscreen); }, "false"},
+        bool_key("fullscreen", &Settings::fullscreen, "false"),
         {"volume", "a percentage, 0 to 100",
          [](const std::string& v, Settings& s) {
              int n = 0;
@@ -112,18 +116,10 @@ const std::vector<Key>& keys() {
              return std::to_string(*s.volume);
          },
          "100"},
-        {"mute", "true or false",
-         [](const std::string& v, Settings& s) { return parse_bool(v, s.mute); },
-         [](const Settings& s) { return flag(s.mute); }, "false"},
-        {"speaker_filter", "true or false",
-         [](const std::string& v, Settings& s) { return parse_bool(v, s.speaker_filter); },
-         [](const Settings& s) { return flag(s.speaker_filter); }, "true"},
-        {"aspect", "true or false",
-         [](const std::string& v, Settings& s) { return parse_bool(v, s.aspect); },
-         [](const Settings& s) { return flag(s.aspect); }, "true"},
-        {"integer_scale", "true or false",
-         [](const std::string& v, Settings& s) { return parse_bool(v, s.integer_scale); },
-         [](const Settings& s) { return flag(s.integer_scale); }, "false"},
+        bool_key("mute", &Settings::mute, "false"),
+        bool_key("speaker_filter", &Settings::speaker_filter, "true"),
+        bool_key("aspect", &Settings::aspect, "true"),
+        bool_key("integer_scale", &Settings::integer_scale, "false"),
         {"machine", "pc, turbo, at or instant",
          [](const std::string& v, Settings& s) {
              pc::MachineKind kind;
@@ -132,9 +128,7 @@ const std::vector<Key>& keys() {
              return true;
          },
          [](const Settings& s) { return s.machine; }, "pc"},
-        {"type_start", "true or false",
-         [](const std::string& v, Settings& s) { return parse_bool(v, s.type_start); },
-         [](const Settings& s) { return flag(s.type_start); }, "true"},
+        bool_key("type_start", &Settings::type_start, "true"),
     };
     return table;
 }

@@ -42,9 +42,8 @@ constexpr int kPausedSleepMs = 50;       // how often a paused game looks up
 }  // namespace
 
 WebHost::WebHost(std::string script, bool scripted, int64_t max_frames)
-    : script_(std::move(script)),
+    : run_(scripted ? std::move(script) : std::string(), max_frames),
       scripted_(scripted),
-      max_frames_(max_frames),
       synth_(48000, true, 100) {
     last_yield_us_ = real_us();
 }
@@ -55,7 +54,7 @@ int64_t WebHost::real_us() const {
 
 // The game's clock stops while the page is hidden or unfocused, as the window's does.
 int64_t WebHost::now_us() {
-    if (scripted_) return virtual_us_;
+    if (scripted_) return run_.now_us();
     return real_us() - static_cast<int64_t>(korvane_js_paused_ms() * 1000.0);
 }
 
@@ -121,8 +120,7 @@ void WebHost::yield_if_due() {
 
 void WebHost::wait_until(int64_t t_us) {
     if (scripted_) {
-        virtual_us_ = std::max(virtual_us_, t_us);
-        script_.deliver_due(frames_, virtual_us_);
+        run_.wait_until(t_us);
         yield_if_due();
         return;
     }
@@ -143,14 +141,9 @@ void WebHost::wait_until(int64_t t_us) {
     }
 }
 
-void WebHost::catch_up() {
-    virtual_us_ = std::max(virtual_us_, pc::clock_us());
-}
-
 void WebHost::poll() {
     if (scripted_) {
-        catch_up();
-        script_.deliver_due(frames_, virtual_us_);
+        run_.poll();
         yield_if_due();
         return;
     }
@@ -161,10 +154,7 @@ void WebHost::poll() {
 void WebHost::wait_key() {
     present();
     if (scripted_) {
-        catch_up();
-        script_.deliver_due(frames_, virtual_us_);
-        if (pc::keys_waiting() > 0) return;
-        if (!script_.give_next(frames_, virtual_us_)) throw pc::ProcessExit{0};
+        if (!run_.wait_key()) throw pc::ProcessExit{0};
         return;
     }
     feed_audio();
@@ -180,13 +170,11 @@ void WebHost::speaker(int64_t t_us, uint16_t, uint16_t divisor) {
 }
 
 void WebHost::frame_end() {
-    ++frames_;
-    korvane_js_frame(static_cast<double>(frames_), static_cast<double>(pc::clock_us()) / 1000.0);
-    if (scripted_) {
-        catch_up();
-        script_.deliver_due(frames_, virtual_us_);
-    }
-    if (max_frames_ >= 0 && frames_ >= max_frames_) {
+    // An unscripted run has no keys to give and no last frame: it only counts.
+    const bool last = run_.frame_end();
+    korvane_js_frame(static_cast<double>(run_.frames()),
+                     static_cast<double>(pc::clock_us()) / 1000.0);
+    if (last) {
         present();
         throw pc::ProcessExit{0};
     }

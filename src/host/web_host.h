@@ -12,7 +12,7 @@
 
 #include "host/key_script.h"
 #include "host/screen_frame.h"
-#include "host/scripted_keys.h"
+#include "host/scripted_run.h"
 #include "host/speaker_synth.h"
 #include "host/typematic.h"
 #include "platform/host.h"
@@ -21,7 +21,8 @@ namespace host {
 
 class WebHost final : public pc::Host {
   public:
-    // scripted: keys come from script on a virtual clock; max_frames < 0 runs on.
+    // scripted: keys come from script on a virtual clock (else script is unused); max_frames
+    // < 0 runs on.
     WebHost(std::string script, bool scripted, int64_t max_frames);
 
     int64_t now_us() override;
@@ -37,16 +38,11 @@ class WebHost final : public pc::Host {
   private:
     int64_t real_us() const;
     void pump();
-    // A scripted run's virtual clock follows the machine's, as the headless host's does.
-    void catch_up();
     void feed_audio();
     void yield_if_due();
 
-    ScriptedKeys script_;
+    ScriptedRun run_;  // the script, a scripted run's clock, and the frames of any run
     bool scripted_;
-    int64_t max_frames_;
-    int64_t frames_ = 0;
-    int64_t virtual_us_ = 0;
     int64_t last_yield_us_ = 0;
     int64_t audio_rendered_us_ = 0;
     Typematic typematic_;

@@ -3,6 +3,8 @@
 // as the phone allows, upright and on its side, with the controls beside it; a key held across
 // a lost focus let go; the message a page opened from the disk shows.
 // usage: node touch_test.mjs BUILD_WEB_DIR
+import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import { check, finish, launch, serve, showsSpeedQuestion } from './harness.mjs';
 
@@ -17,13 +19,22 @@ const browser = await launch();
 const phone = (width, height) => ({ viewport: { width, height }, deviceScaleFactor: 3,
                                     hasTouch: true, isMobile: true });
 
-async function waitFor(page, what, timeout = 15000) {
+async function waitFor(page, what, timeout = 15000, arg = null) {
   try {
-    await page.waitForFunction(what, null, { timeout, polling: 50 });
+    await page.waitForFunction(what, arg, { timeout, polling: 50 });
     return true;
   } catch { return false; }
 }
 const frameNow = (page) => page.evaluate(() => window.korvane.frame);
+// The play-again question: a cleared screen but for its line of text at y 80.
+const asksPlayAgain = (page) => page.evaluate(() => {
+  const v = window.korvane.vram();
+  const row = (y) => v.subarray((y & 1) * 8192 + (y >> 1) * 80, (y & 1) * 8192 + (y >> 1) * 80 + 80);
+  let above = 0, text = 0;
+  for (let y = 0; y < 78; y++) above += row(y).some((b) => b !== 0);
+  for (let y = 80; y < 88; y++) text += row(y).some((b) => b !== 0);
+  return above === 0 && text > 0;
+});
 const last = (page) => page.evaluate(() => window.korvane.last);
 
 // Every trace line from now on, parsed, in window.lines.
@@ -86,6 +97,10 @@ try {
     const page = await browser.newPage(phone(390, 844));
     const errors = [];
     page.on('pageerror', (e) => errors.push(String(e)));
+    await page.addInitScript(() => {
+      window.vibrations = [];
+      navigator.vibrate = (ms) => { window.vibrations.push(ms); return true; };
+    });
     await page.goto(base);
     await waitFor(page, () => window.korvane && window.korvane.titleAt !== null);
     await page.waitForTimeout(400);
@@ -119,12 +134,20 @@ try {
                                        l.clock_us - lines[i - 1].clock_us >= 25000 + 40000);
     check(fired, 'touch: Fire held with right still held fires: ' +
           lines.map((l) => [l.ship_x, l.tone].join('/')).join(' '));
+    // Down held dives the ship into the rock: the loss of a ship is felt.
+    const lives = (await last(page)).lives;
+    await hand.press(0, await centre(page, '#pad .down'));
+    const lost = await waitFor(page, (n) => window.korvane.last.lives < n, 20000, lives);
+    await hand.liftAll();
+    const buzzed = await page.evaluate(() => window.vibrations);
+    check(lost && buzzed.length === 1, `touch: a lost ship vibrates once (lost ${lost}, vibrations ${buzzed})`);
+    // Esc, again while a lost ship's new section is drawn (it drops the keys pressed meanwhile).
     const esc = await centre(page, '#keyrow [data-code="Escape"]');
-    await page.touchscreen.tap(esc.x, esc.y);
-    await page.waitForTimeout(600);
-    const stopped = await frameNow(page);
-    await page.waitForTimeout(400);
-    check(stopped === (await frameNow(page)), 'touch: Esc ends the game');
+    for (let i = 0; i < 10 && !(await asksPlayAgain(page)); i++) {
+      await page.touchscreen.tap(esc.x, esc.y);
+      await page.waitForTimeout(800);
+    }
+    check(await asksPlayAgain(page), 'touch: Esc ends the game and asks to play again');
     const no = await centre(page, '#keyrow [data-code="KeyN"]');
     await page.touchscreen.tap(no.x, no.y);
     for (let i = 0; i < 5 && !(await waitFor(page, () => window.korvane.state === 'ended', 1000)); i++) {
@@ -165,6 +188,64 @@ try {
           `blur: the held right is let go: x ${xs}`);
     check(await waitFor(page, () => window.korvane.frame > 0), 'blur: the game goes on after the focus returns');
     await page.close();
+  }
+
+  // The page explains itself; the browser keeps its own keys; a gamepad plays.
+  {
+    const page = await browser.newPage({ viewport: { width: 1024, height: 840 } });
+    await page.addInitScript(() => {
+      window.pad = { buttons: Array.from({ length: 17 }, () => ({ pressed: false })), axes: [0, 0, 0, 0] };
+      navigator.getGamepads = () => [window.pad];
+    });
+    await page.goto(base);
+    await waitFor(page, () => window.korvane && window.korvane.titleAt !== null);
+    const about = await page.evaluate(() => ({
+      description: document.querySelector('meta[name="description"]')?.content || '',
+      icon: document.querySelector('link[rel="icon"]')?.getAttribute('href') || '',
+      touch: !document.getElementById('touch').hidden,
+    }));
+    check(about.description.length > 40 && about.icon && !about.touch,
+          `desktop: a description, a favicon and no touch controls: ${JSON.stringify(about)}`);
+    await page.click('#help-button');
+    const help = await page.locator('#help').innerText();
+    check(['Arrow keys', 'Space', 'Esc', '0 is the slowest', 'Fire', 'gamepad'].every((w) => help.includes(w)),
+          `desktop: the help names the keys, the speeds and the touch controls: ${help.slice(0, 80)}...`);
+    await page.click('#help-close');
+    const kept = await page.evaluate(() => ['F5', 'Tab', 'F11', 'F12', 'KeyX', 'ArrowUp'].map((code) => {
+      const e = new KeyboardEvent('keydown', { code, cancelable: true, bubbles: true });
+      window.dispatchEvent(e);
+      return !e.defaultPrevented;
+    }));
+    check(kept.join() === 'true,true,true,true,false,false',
+          `desktop: F5, Tab, F11 and F12 reach the browser, game keys do not: ${kept}`);
+    await page.keyboard.press('Escape');  // the synthetic X and up above went to the game's title
+    await page.waitForTimeout(400);
+    await page.evaluate(() => {
+      window.pad.buttons[9].pressed = true;  // Start
+      window.dispatchEvent(new Event('gamepadconnected'));
+    });
+    await page.waitForTimeout(300);
+    await page.evaluate(() => { window.pad.buttons[9].pressed = false; });
+    await page.waitForTimeout(400);
+    check(await showsSpeedQuestion(page), 'gamepad: Start goes on from the title to the speed question');
+    await page.close();
+  }
+
+  // A WebAssembly file missing from the published folder (404): a message, not a black page.
+  {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'korvane-404-'));
+    for (const f of fs.readdirSync(webDir)) {
+      if (f !== 'korvane.wasm' && fs.statSync(path.join(webDir, f)).isFile()) fs.copyFileSync(path.join(webDir, f), path.join(dir, f));
+    }
+    const missing = await serve(dir);
+    const page = await browser.newPage();
+    await page.goto(`${missing.origin}/index.html`);
+    await waitFor(page, () => window.korvane && window.korvane.problem !== null, 10000);
+    const said = await page.locator('#status').innerText().catch(() => '');
+    check(said.includes('could not start') && await page.locator('#status').isVisible(),
+          `404: the page says the game could not start: "${said}"`);
+    await page.close();
+    missing.server.close();
   }
 
   // Opened from the disk: a message saying how to serve it, not a black page.
