@@ -116,6 +116,7 @@ try {
     }
     check(await waitFor(page, () => window.korvane.frame > 20), 'touch: the game is under way');
     await recordLines(page);
+    const livesAtStart = (await last(page)).lives;
     const hand = await fingers(page);
     const x0 = (await last(page)).ship_x;
     await hand.press(0, await centre(page, '#pad .right'));
@@ -139,8 +140,9 @@ try {
     await hand.press(0, await centre(page, '#pad .down'));
     const lost = await waitFor(page, (n) => window.korvane.last.lives < n, 20000, lives);
     await hand.liftAll();
-    const buzzed = await page.evaluate(() => window.vibrations);
-    check(lost && buzzed.length === 1, `touch: a lost ship vibrates once (lost ${lost}, vibrations ${buzzed})`);
+    const [buzzed, livesNow] = await page.evaluate(() => [window.vibrations, window.korvane.last.lives]);
+    const losses = livesAtStart - livesNow;
+    check(lost && buzzed.length === losses, `touch: each lost ship vibrates (${losses} lost, vibrations ${buzzed})`);
     // Esc, again while a lost ship's new section is drawn (it drops the keys pressed meanwhile).
     const esc = await centre(page, '#keyrow [data-code="Escape"]');
     for (let i = 0; i < 10 && !(await asksPlayAgain(page)); i++) {
