@@ -83,8 +83,9 @@ for i in 1 2 3 4 5; do "$tool" $point 00AAAA "$exe" --seed 1 $extra 2>/dev/null;
     sort -n | sed -n 3p
 INNER
 
-printf '%-28s %-9s %-6s %9s %9s %8s %7s %8s\n' executable renderer window "speed 0" "speed 9" \
-    "peak MB" threads "title ms"
+printf '%-28s %-9s %-6s' executable renderer window
+for speed in $speeds; do printf ' %9s' "speed $speed"; done
+printf ' %8s %7s %8s\n' "peak MB" threads "title ms"
 for exe in "$@"; do
     for render in $renders; do
         for full in $fulls; do
