@@ -335,7 +335,7 @@ TEST_F(Outputs, StandardOutputIsWrittenAsTheShellOpenedIt) {
         int status;
     } cases[] = {
         {{"--dump-text", "/dev/stdout"}, 0},  // appended, as ">>" asked
-        {{"--dump-bios", "/dev/fd/7"}, 3},    // not open
+        {{"--dump-bios", "/dev/fd/987"}, 3},  // not open
         {{"--trace", "/dev/stdout", "--dump-text", "/proc/self/fd/1"}, 2},
     };
     for (const Case& c : cases) {
