@@ -1,4 +1,5 @@
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "fuzz_checks.h"
@@ -10,16 +11,16 @@ namespace fuzz {
 namespace {
 
 // The picture as a file of its own: the screen's colour indices stay 2 bits x 1 plane, any
-// other picture becomes the 24-bit colours it decoded to.
-std::vector<uint8_t> written_back(const pc::PcxPicture& picture) {
+// other picture becomes the 24-bit colours it decoded to. The pixels move over, not copied.
+pc::PcxImage as_image(pc::PcxPicture&& picture) {
     pc::PcxImage image;
     image.width = picture.width;
     image.height = picture.height;
     image.bits_per_pixel = picture.native ? 2 : 8;
     image.planes = picture.native ? 1 : 3;
-    image.pixels = picture.pixels;
+    image.pixels = std::move(picture.pixels);
     image.palette.assign(16, 0);
-    return pc::pcx_encode(image);
+    return image;
 }
 
 }  // namespace
@@ -48,11 +49,13 @@ std::string check_pcx(std::span<const uint8_t> bytes) {
     pc::pcx_draw(picture, x, y);
 
     if (picture.height == 0) return "";
+    const bool native = picture.native;
+    const pc::PcxImage image = as_image(std::move(picture));
     pc::PcxPicture again;
-    if (pc::pcx_decode_file_bytes(written_back(picture), again) != pc::PcxStatus::ok)
+    if (pc::pcx_decode_file_bytes(pc::pcx_encode(image), again) != pc::PcxStatus::ok)
         return "a decoded picture, written back, is refused";
-    if (again.width != picture.width || again.height != picture.height ||
-        again.native != picture.native || again.pixels != picture.pixels)
+    if (again.width != image.width || again.height != image.height || again.native != native ||
+        again.pixels != image.pixels)
         return "a decoded picture, written back, reads differently";
     return "";
 }

@@ -1,6 +1,8 @@
 #include "platform/pcx_decode.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <utility>
 
 #include "platform/machine.h"
@@ -23,29 +25,54 @@ size_t line_bytes(int columns, int bits_per_pixel) {
 
 // The run-length stream: a byte with its top two bits set repeats the next byte (its low six
 // bits) times, 0 times included; any other byte stands for itself. Runs go on across line ends.
-// The coded bytes come a piece at a time from the source.
+// The coded bytes come a piece at a time from the source; a run lands in one go, and the bytes
+// that stand for themselves are copied straight from the piece.
 class RunReader {
   public:
     explicit RunReader(const PcxSource& source) : source_(source) {}
 
-    bool next(uint8_t& out) {
-        while (left_ == 0) {
-            uint8_t code;
-            if (!byte(code)) return false;
-            if ((code & 0xC0) == 0xC0) {
-                if (!byte(value_)) return false;
-                left_ = code & 0x3F;
-            } else {
+    // Puts the next n bytes at out, or passes over them when out is null (the padding past the
+    // width); false when the data ends first.
+    bool read(uint8_t* out, size_t n) {
+        while (n > 0) {
+            if (left_ == 0) {
+                take_literals(out, n);
+                if (n == 0) break;
+                uint8_t code;
+                if (!byte(code)) return false;
+                if ((code & 0xC0) == 0xC0) {
+                    if (!byte(value_)) return false;
+                    left_ = code & 0x3F;
+                    continue;
+                }
                 left_ = 1;
                 value_ = code;
             }
+            size_t run = std::min<size_t>(left_, n);
+            if (out) {
+                std::memset(out, value_, run);
+                out += run;
+            }
+            left_ -= static_cast<int>(run);
+            n -= run;
         }
-        --left_;
-        out = value_;
         return true;
     }
 
   private:
+    // The bytes below C0h at the front of the piece, up to n of them.
+    void take_literals(uint8_t*& out, size_t& n) {
+        const uint8_t* p = p_;
+        size_t count = 0;
+        while (count < n && p + count != end_ && (p[count] & 0xC0) != 0xC0) ++count;
+        if (out && count > 0) {
+            std::memcpy(out, p, count);
+            out += count;
+        }
+        p_ = p + count;
+        n -= count;
+    }
+
     bool byte(uint8_t& out) {
         if (p_ == end_) {
             std::span<const uint8_t> piece = source_();
@@ -64,43 +91,77 @@ class RunReader {
     uint8_t value_ = 0;
 };
 
-// The colours of a paletted picture: the header's 16, the trailer's 256, or the standard
-// 16-colour set for the versions that carry no palette.
-std::vector<uint32_t> palette_of(const PcxHeader& h, std::span<const uint8_t> trailer) {
-    std::vector<uint32_t> pal;
+// The colour of each value a pixel of a paletted picture can hold: the header's 16 (repeated
+// for values past 15), the trailer's 256, or the standard 16-colour set for the versions that
+// carry no palette.
+using Colours = std::array<uint32_t, 256>;
+Colours colours_of(const PcxHeader& h, std::span<const uint8_t> trailer) {
+    Colours colours;
     if (pcx_has_trailer_layout(h) && trailer.size() == kPcxTrailerSize &&
         trailer[0] == kPcxTrailerMark) {
-        for (int i = 0; i < 256; ++i) pal.push_back(rgb_at(&trailer[1 + 3 * i]));
-        return pal;
+        for (int i = 0; i < 256; ++i) colours[i] = rgb_at(&trailer[1 + 3 * i]);
+        return colours;
     }
     bool no_palette = h.version == 0 || h.version == 3;
-    for (int i = 0; i < 16; ++i)
-        pal.push_back(no_palette ? text_rgb(i) : rgb_at(&h.colormap[3 * i]));
-    if (h.bits_per_pixel == 1 && h.planes == 1 && (no_palette || pal[0] == pal[1])) {
-        pal[0] = 0x000000;  // a two-colour picture without two colours of its own: black and white
-        pal[1] = 0xFFFFFF;
+    for (int i = 0; i < 16; ++i) colours[i] = no_palette ? text_rgb(i) : rgb_at(&h.colormap[3 * i]);
+    if (h.bits_per_pixel == 1 && h.planes == 1 && (no_palette || colours[0] == colours[1])) {
+        colours[0] =
+            0x000000;  // a two-colour picture without two colours of its own: black and white
+        colours[1] = 0xFFFFFF;
     }
-    return pal;
+    for (int i = 16; i < 256; ++i) colours[i] = colours[i % 16];
+    return colours;
 }
 
-// The value of pixel x of one decoded line: plane lines of `stride` bytes one after another.
-uint32_t pixel_value(const PcxHeader& h, const uint8_t* line, size_t stride, int x) {
+// Each byte of a one-bit plane line spread to eight bytes of 0 or 1, the first pixel lowest.
+constexpr std::array<uint64_t, 256> kSpreadBits = [] {
+    std::array<uint64_t, 256> spread{};
+    for (int b = 0; b < 256; ++b)
+        for (int k = 0; k < 8; ++k) spread[b] |= uint64_t((b >> (7 - k)) & 1) << (8 * k);
+    return spread;
+}();
+
+// Room for a line's pixels and the unused ones of its last byte.
+constexpr int kLinePixels = kScreenW + 8;
+
+// The pixels of one decoded line (plane lines of `stride` bytes one after another, stride the
+// bytes that hold the pixels shown) into out: colour indices for the screen's own layout,
+// colours for every other. A whole byte is unpacked at a time, so out may get a few pixels past
+// the last.
+void line_pixels(const PcxHeader& h, const uint8_t* line, size_t stride, const Colours& colours,
+                 uint32_t* out) {
     switch (h.bits_per_pixel) {
-        case 1: {
-            uint32_t index = 0;
-            for (int p = 0; p < h.planes; ++p)
-                index |= ((line[p * stride + x / 8] >> (7 - x % 8)) & 1u) << p;
-            return index;
-        }
+        case 1:
+            for (size_t i = 0; i < stride; ++i, out += 8) {
+                uint64_t index = 0;  // a byte for each of the eight pixels
+                for (int p = 0; p < h.planes; ++p) index |= kSpreadBits[line[p * stride + i]] << p;
+                for (int k = 0; k < 8; ++k) out[k] = colours[(index >> (8 * k)) & 0xFF];
+            }
+            return;
         case 2:
-            return (line[x / 4] >> (6 - 2 * (x % 4))) & 3u;
+            for (size_t i = 0; i < stride; ++i, out += 4) {
+                const uint8_t b = line[i];
+                out[0] = b >> 6;
+                out[1] = (b >> 4) & 3u;
+                out[2] = (b >> 2) & 3u;
+                out[3] = b & 3u;
+            }
+            return;
         case 4:
-            return (line[x / 2] >> (x % 2 ? 0 : 4)) & 15u;
+            for (size_t i = 0; i < stride; ++i, out += 2) {
+                out[0] = colours[line[i] >> 4];
+                out[1] = colours[line[i] & 15u];
+            }
+            return;
         default:
-            if (h.planes == 3)
-                return (uint32_t{line[x]} << 16) | (uint32_t{line[stride + x]} << 8) |
-                       line[2 * stride + x];
-            return line[x];
+            if (h.planes == 3) {
+                const uint8_t* green = line + stride;
+                const uint8_t* blue = line + 2 * stride;
+                for (size_t x = 0; x < stride; ++x)
+                    out[x] = (uint32_t{line[x]} << 16) | (uint32_t{green[x]} << 8) | blue[x];
+                return;
+            }
+            for (size_t x = 0; x < stride; ++x) out[x] = colours[line[x]];
     }
 }
 
@@ -166,28 +227,25 @@ PcxStatus pcx_decode_lines(const PcxHeader& h, std::span<const uint8_t> trailer,
     const int width = std::min(h.width(), kScreenW);
     const int rows = std::min(h.height(), kScreenH);
     const size_t keep = line_bytes(width, h.bits_per_pixel);  // bytes of a plane line shown
+    const size_t padding = h.bytes_per_line - keep;           // skipped, past the width
 
     picture.width = width;
     picture.native = h.bits_per_pixel == 2 && h.planes == 1;
-    std::vector<uint32_t> pal;
-    if (!picture.native && !(h.bits_per_pixel == 8 && h.planes == 3)) pal = palette_of(h, trailer);
+    Colours colours{};
+    if (!picture.native && !(h.bits_per_pixel == 8 && h.planes == 3))
+        colours = colours_of(h, trailer);
     picture.pixels.reserve(static_cast<size_t>(width) * rows);
 
     RunReader runs(source);
     std::vector<uint8_t> line(keep * h.planes);
+    uint32_t row[kLinePixels];
     for (int y = 0; y < rows; ++y) {
         for (int p = 0; p < h.planes; ++p) {
-            for (size_t i = 0; i < h.bytes_per_line; ++i) {
-                uint8_t byte;
-                if (!runs.next(byte)) return PcxStatus::truncated;
-                if (i < keep) line[p * keep + i] = byte;  // padding past the width is skipped
-            }
+            if (!runs.read(line.data() + p * keep, keep) || !runs.read(nullptr, padding))
+                return PcxStatus::truncated;
         }
-        for (int x = 0; x < width; ++x) {
-            uint32_t v = pixel_value(h, line.data(), keep, x);
-            if (!pal.empty()) v = pal[v % pal.size()];
-            picture.pixels.push_back(v);
-        }
+        line_pixels(h, line.data(), keep, colours, row);
+        picture.pixels.insert(picture.pixels.end(), row, row + width);
         picture.height = y + 1;
     }
     return PcxStatus::ok;
@@ -227,19 +285,37 @@ void pcx_draw(const PcxPicture& picture, int x, int y) {
     for (int i = 0; i < 4; ++i) pal[i] = palette_rgb(i);
     uint32_t last_rgb = 0;
     uint8_t last_index = pcx_nearest_colour(0, pal);
+    // Only the columns that land on the screen are looked at.
+    const int first = std::clamp(-x, 0, picture.width);
+    const int last = std::clamp(kScreenW - x, first, picture.width);
     for (int row = 0; row < picture.height; ++row) {
         if (y + row < 0 || y + row >= kScreenH) continue;
-        for (int col = 0; col < picture.width; ++col) {
-            uint32_t v = picture.pixels[static_cast<size_t>(row) * picture.width + col];
+        const uint32_t* from = picture.pixels.data() + static_cast<size_t>(row) * picture.width;
+        uint8_t* line = machine().vram + vram_offset(0, y + row);
+        uint8_t bits = 0, mask = 0;
+        for (int col = first; col < last; ++col) {
+            uint32_t v = from[col];
+            uint8_t index;
             if (picture.native) {
-                write_pixel(x + col, y + row, static_cast<uint8_t>(v & 3));
-                continue;
+                index = static_cast<uint8_t>(v & 3);
+            } else {
+                if (v != last_rgb) {
+                    last_rgb = v;
+                    last_index = pcx_nearest_colour(v, pal);
+                }
+                index = last_index;
             }
-            if (v != last_rgb) {
-                last_rgb = v;
-                last_index = pcx_nearest_colour(v, pal);
+            // Four pixels share a byte: it is stored once they are in, or at the row's end.
+            const int at = x + col;
+            const int shift = 6 - 2 * (at & 3);
+            bits = static_cast<uint8_t>(bits | (index << shift));
+            mask = static_cast<uint8_t>(mask | (3 << shift));
+            if ((at & 3) == 3 || col == last - 1) {
+                uint8_t& b = line[at >> 2];
+                b = static_cast<uint8_t>((b & ~mask) | bits);
+                bits = 0;
+                mask = 0;
             }
-            write_pixel(x + col, y + row, last_index);
         }
     }
 }

@@ -1,5 +1,7 @@
 #include "platform/pcx_encode.h"
 
+#include <algorithm>
+
 #include "platform/machine.h"
 
 namespace pc {
@@ -16,33 +18,53 @@ void put_rgb(std::vector<uint8_t>& out, size_t at, uint32_t rgb) {
     out[at + 2] = static_cast<uint8_t>(rgb);
 }
 
-// One plane line: runs of up to 63 equal bytes; a single byte below C0h stands for itself.
+// One plane line onto the end of out: runs of up to 63 equal bytes; a single byte below C0h
+// stands for itself.
 void encode_line(std::vector<uint8_t>& out, const std::vector<uint8_t>& line) {
-    for (size_t i = 0; i < line.size();) {
-        size_t n = 1;
-        while (i + n < line.size() && n < 63 && line[i + n] == line[i]) ++n;
-        if (n > 1 || line[i] >= 0xC0) out.push_back(static_cast<uint8_t>(0xC0 | n));
-        out.push_back(line[i]);
-        i += n;
+    size_t at = out.size();
+    out.resize(at + 2 * line.size());  // the most a line can take: every byte a run of one
+    uint8_t* o = out.data() + at;
+    const uint8_t* p = line.data();
+    const uint8_t* end = p + line.size();
+    while (p != end) {
+        const uint8_t value = *p;
+        const uint8_t* run = p + 1;
+        while (run != end && run - p < 63 && *run == value) ++run;
+        size_t n = static_cast<size_t>(run - p);
+        if (n > 1 || value >= 0xC0) *o++ = static_cast<uint8_t>(0xC0 | n);
+        *o++ = value;
+        p = run;
     }
+    out.resize(static_cast<size_t>(o - out.data()));
 }
 
-// Plane p of row y packed into bytes_per_line bytes.
-std::vector<uint8_t> plane_line(const PcxImage& im, int y, int p, int bytes_per_line) {
-    std::vector<uint8_t> line(bytes_per_line, 0);
+// Plane p of row y packed into line (bytes_per_line bytes, the padding zero).
+void plane_line(const PcxImage& im, int y, int p, std::vector<uint8_t>& line) {
+    std::fill(line.begin(), line.end(), 0);
+    const uint32_t* row = im.pixels.data() + static_cast<size_t>(y) * im.width;
+    const uint32_t* row_end = row + im.width;
+    uint8_t* out = line.data();
     const int bpp = im.bits_per_pixel;
-    for (int x = 0; x < im.width; ++x) {
-        uint32_t v = im.pixels[static_cast<size_t>(y) * im.width + x];
-        if (bpp == 8) {
-            int shift = im.planes == 3 ? 16 - 8 * p : 0;
-            line[x] = static_cast<uint8_t>(v >> shift);
-        } else {
-            uint32_t bits = bpp == 1 ? (v >> p) & 1 : v & ((1u << bpp) - 1);
-            int bit = x * bpp;
-            line[bit / 8] |= static_cast<uint8_t>(bits << (8 - bpp - bit % 8));
+    if (bpp == 8) {
+        const int shift = im.planes == 3 ? 16 - 8 * p : 0;
+        for (; row != row_end; ++row) *out++ = static_cast<uint8_t>(*row >> shift);
+        return;
+    }
+    // Pixels gathered into a byte before it is stored: 8, 4 or 2 of them.
+    const uint32_t mask = (1u << bpp) - 1;
+    uint32_t byte = 0;
+    int filled = 0;
+    for (; row != row_end; ++row) {
+        uint32_t bits = bpp == 1 ? (*row >> p) & 1 : *row & mask;
+        byte = (byte << bpp) | bits;
+        filled += bpp;
+        if (filled == 8) {
+            *out++ = static_cast<uint8_t>(byte);
+            byte = 0;
+            filled = 0;
         }
     }
-    return line;
+    if (filled > 0) *out = static_cast<uint8_t>(byte << (8 - filled));
 }
 
 }  // namespace
@@ -66,8 +88,15 @@ std::vector<uint8_t> pcx_encode(const PcxImage& im) {
     put_word(out, 68, 1);  // colour
     put_word(out, 70, 320);
     put_word(out, 72, 200);
-    for (int y = 0; y < im.height; ++y)
-        for (int p = 0; p < im.planes; ++p) encode_line(out, plane_line(im, y, p, bytes_per_line));
+    // Room for the worst case at once: every byte a run of one, and the palette.
+    out.reserve(128 + 2 * static_cast<size_t>(bytes_per_line) * im.planes * im.height + 769);
+    std::vector<uint8_t> line(bytes_per_line);  // one buffer for every plane line
+    for (int y = 0; y < im.height; ++y) {
+        for (int p = 0; p < im.planes; ++p) {
+            plane_line(im, y, p, line);
+            encode_line(out, line);
+        }
+    }
     if (im.bits_per_pixel == 8 && im.planes == 1) {
         size_t at = out.size();
         out.resize(at + 769, 0);
