@@ -1,6 +1,6 @@
 // What the window host spends besides waiting: turning video memory into pixels, presenting one
-// frame (conversion, texture upload, the two scaling steps; SDL's offscreen driver, software
-// renderer), and synthesising a second of speaker sound.
+// frame (conversion, the sharp scaling on the CPU, the copy to the window; SDL's offscreen
+// driver, software renderer), and synthesising a second of speaker sound.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>

@@ -4,7 +4,9 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -297,6 +299,76 @@ TEST_F(Outputs, AFullDiskIsAnErrorAndTheLinkToItStays) {
     EXPECT_NE(r.err.find("cannot write 'full.txt'"), std::string::npos) << r.err;
     EXPECT_TRUE(fs::is_symlink(dir_ / "full.png"));
     EXPECT_TRUE(fs::is_symlink(dir_ / "full.txt"));
+}
+
+// Starts the executable in dir with standard output on out, the rest on /dev/null.
+pid_t start_exe(const fs::path& dir, std::vector<std::string> args, int out) {
+    args.insert(args.begin(), KORVANE_EXE);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(dir.c_str()) != 0) _exit(127);
+        int null = open("/dev/null", O_RDWR);
+        dup2(null, 0);
+        dup2(out >= 0 ? out : null, 1);
+        dup2(null, 2);
+        execv(KORVANE_EXE, argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+int wait_exe(pid_t pid) {
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+}
+
+TEST_F(Outputs, StandardOutputIsWrittenAsTheShellOpenedIt) {
+    put("log", "before\n");
+    int log = open((dir_ / "log").c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(log, 0);
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+    } cases[] = {
+        {{"--dump-text", "/dev/stdout"}, 0},  // appended, as ">>" asked
+        {{"--dump-bios", "/dev/fd/987"}, 3},  // not open
+        {{"--trace", "/dev/stdout", "--dump-text", "/proc/self/fd/1"}, 2},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--headless", "--keys", ""};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        EXPECT_EQ(wait_exe(start_exe(dir_, args, log)), c.status) << c.args[1];
+    }
+    close(log);
+    std::vector<std::string> lines = test::lines_of(read("log"));
+    ASSERT_EQ(lines.size(), 26u);
+    EXPECT_EQ(lines[0], "before");
+    EXPECT_EQ(entries(dir_), std::vector<std::string>{"log"});
+}
+
+TEST_F(Outputs, ASignalLeavesNoTemporaryBehind) {
+    put("w.wav", "old");
+    ASSERT_EQ(mkfifo((dir_ / "trace").c_str(), 0600), 0);
+    pid_t pid = start_exe(
+        dir_, {"--headless", "--keys", "x 9 x", "--trace", "trace", "--wav", "w.wav"}, -1);
+    ASSERT_GT(pid, 0);
+    // Once the trace comes the game is under way, and with the FIFO left unread it waits
+    // there, its WAV half written.
+    int fd = open((dir_ / "trace").c_str(), O_RDONLY);
+    char c = 0;
+    EXPECT_EQ(::read(fd, &c, 1), 1);
+    EXPECT_EQ(c, '{');
+    kill(pid, SIGTERM);
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    close(fd);
+    EXPECT_TRUE(WIFSIGNALED(wstatus) && WTERMSIG(wstatus) == SIGTERM) << wstatus;
+    EXPECT_EQ(read("w.wav"), "old");
+    EXPECT_EQ(entries(dir_), (std::vector<std::string>{"trace", "w.wav"}));
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include "host/output_file.h"
 #include "host/sound_log.h"
 #include "host/speaker_synth.h"
-#include "host/wav_writer.h"
 #include "platform/message_text.h"
 #include "platform/services.h"
 
@@ -20,10 +19,8 @@ constexpr int kWavRate = 48000;
 
 HeadlessHost::HeadlessHost(const Options& options)
     : options_(options), run_(options.script, options.max_frames) {
-    if (!options_.wav.empty()) {
+    if (!options_.wav.empty())
         synth_ = std::make_unique<SpeakerSynth>(kWavRate, options_.speaker_filter, 100);
-        wav_writer_ = std::make_unique<WavWriter>();
-    }
 }
 
 HeadlessHost::~HeadlessHost() = default;
@@ -34,7 +31,7 @@ bool HeadlessHost::open_outputs(std::string& error) {
     // in last).
     if (synth_) {
         if (!wav_.open(options_.wav, error)) return false;
-        if (!wav_writer_->begin(wav_.stream(), kWavRate)) {
+        if (!wav_writer_.begin(wav_.stream(), kWavRate)) {
             error = cannot_write(options_.wav);
             return false;
         }
@@ -60,14 +57,14 @@ void HeadlessHost::render_wav(int64_t t_us) {
     if (total > WavWriter::kMaxSamples) {
         int64_t minutes = WavWriter::kMaxSamples / kWavRate / 60;
         wav_failed("cannot write '" + pc::message_text(options_.wav, 120) +
-                   "': the run's sound is longer than a WAV " + "file holds (" +
+                   "': the run's sound is longer than a WAV file holds (" +
                    std::to_string(minutes / 60) + " h " + std::to_string(minutes % 60) + " min)");
         return;
     }
-    while (wav_.is_open() && synth_->rendered_us() < t_us && wav_writer_->samples() < total) {
+    while (wav_.is_open() && wav_writer_.samples() < total) {
         samples_.clear();
         synth_->render_until(std::min(t_us, synth_->rendered_us() + 1000000), samples_);
-        if (!wav_writer_->write(samples_)) wav_failed(cannot_write(options_.wav));
+        if (!wav_writer_.write(samples_)) wav_failed(cannot_write(options_.wav));
     }
 }
 
@@ -81,7 +78,7 @@ int HeadlessHost::finish(int status) {
     if (!options_.dump_bios.empty() && !write_bios_dump(options_.dump_bios, error)) report(error);
     if (synth_) {
         render_wav(std::max(run_.now_us(), last_speaker_us_));
-        if (wav_.is_open() && !wav_writer_->end()) wav_failed(cannot_write(options_.wav));
+        if (wav_.is_open() && !wav_writer_.end()) wav_failed(cannot_write(options_.wav));
         if (!wav_.commit(error)) report(error);
     }
     if (!sound_log_.close(error)) report(error);

@@ -14,12 +14,12 @@
 #include "host/options.h"
 #include "host/output_file.h"
 #include "host/scripted_run.h"
+#include "host/wav_writer.h"
 #include "platform/host.h"
 
 namespace host {
 
 class SpeakerSynth;
-class WavWriter;
 
 class HeadlessHost final : public pc::Host {
   public:
@@ -58,7 +58,7 @@ class HeadlessHost final : public pc::Host {
     LineFile sound_log_;
     OutputFile wav_;
     std::unique_ptr<SpeakerSynth> synth_;
-    std::unique_ptr<WavWriter> wav_writer_;
+    WavWriter wav_writer_;
     std::vector<int16_t> samples_;  // at most a second of sound on its way to the WAV
     std::vector<std::pair<std::string, std::vector<uint8_t>>> shots_taken_;  // file, bytes
     bool write_failed_ = false;

@@ -16,6 +16,7 @@
 #include "host/output_file.h"
 #include "host/recording.h"
 #include "host/start_command.h"
+#include "host/temporaries.h"
 #include "host/tracing_host.h"
 #include "platform/machine.h"
 #include "platform/services.h"
@@ -178,5 +179,6 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "korvane: no window host in this build; running headless\n");
 #endif
     }
+    host::remove_temporaries_on_signals();
     return run_headless(options, replaying, seed);
 }

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "host/temporaries.h"
 #include "platform/message_text.h"
 
 namespace host {
@@ -40,6 +41,30 @@ bool fail(std::string& error, const std::string& name, const std::string& why) {
     return false;
 }
 
+// The descriptor a name such as /dev/stdout or /dev/fd/3 stands for, or -1. Such an output
+// is written to the descriptor the program was given, so that a shell's ">>" still appends.
+int descriptor_named(const std::string& name) {
+    if (name == "/dev/stdout") return 1;
+    if (name == "/dev/stderr") return 2;
+    for (const char* dir : {"/dev/fd/", "/proc/self/fd/"}) {
+        size_t n = std::strlen(dir);
+        if (name.compare(0, n, dir) != 0 || name.size() == n || name.size() > n + 6) continue;
+        int fd = 0;
+        for (size_t i = n; i < name.size(); ++i) {
+            if (name[i] < '0' || name[i] > '9') return -1;
+            fd = fd * 10 + (name[i] - '0');
+        }
+        return fd;
+    }
+    return -1;
+}
+
+// Opens the target of a FIFO or a device for writing: a new descriptor on it.
+int open_target(const OutputTarget& t) {
+    if (t.descriptor >= 0) return fcntl(t.descriptor, F_DUPFD_CLOEXEC, 3);
+    return ::open(t.path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+}
+
 // The mode a new file gets: what the user's umask leaves of rw-rw-rw-.
 mode_t new_file_mode() {
     mode_t mask = umask(022);
@@ -59,6 +84,19 @@ bool check_output(const std::string& name, OutputTarget& out, std::string& error
     if (name.empty()) return fail(error, name, "an empty file name");
     if (name.back() == '/') return fail(error, name, "a directory");
     struct stat st;
+    if (int fd = descriptor_named(name); fd >= 0) {
+        int flags = fcntl(fd, F_GETFL);
+        if (flags < 0 || fstat(fd, &st) != 0) return fail(error, name, std::strerror(errno));
+        if ((flags & O_ACCMODE) == O_RDONLY) return fail(error, name, "not open for writing");
+        out.exists = true;
+        out.dev = st.st_dev;
+        out.ino = st.st_ino;
+        out.regular = false;
+        out.device = S_ISCHR(st.st_mode);
+        out.descriptor = fd;
+        out.path = name;
+        return true;
+    }
     if (stat(name.c_str(), &st) == 0) {
         out.exists = true;
         out.dev = st.st_dev;
@@ -120,7 +158,7 @@ bool OutputFile::open(const std::string& name, std::string& error, Delivery deli
     seekable_ = true;
     if (!check_output(name, target_, error)) return false;
     if (!target_.regular && delivery == Delivery::streamed) {
-        int fd = ::open(target_.path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        int fd = open_target(target_);
         file_ = fd >= 0 ? fdopen(fd, "wb") : nullptr;
         if (!file_) {
             error = cannot_write(name);
@@ -156,6 +194,7 @@ bool OutputFile::open(const std::string& name, std::string& error, Delivery deli
         return false;
     }
     temp_ = temp;
+    temp_slot_ = note_temporary(temp_);
     return true;
 }
 
@@ -192,7 +231,7 @@ bool OutputFile::commit(std::string& error) {
         ok = std::fclose(file_) == 0 && ok;
         file_ = nullptr;
     } else if (ok) {
-        int fd = ::open(target_.path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        int fd = open_target(target_);
         ok = fd >= 0 && copy_all(file_, fd);
         if (fd >= 0 && ::close(fd) != 0) ok = false;
     }
@@ -206,6 +245,8 @@ void OutputFile::discard() {
     if (file_) std::fclose(file_);
     file_ = nullptr;
     if (!temp_.empty()) unlink(temp_.c_str());
+    forget_temporary(temp_slot_);
+    temp_slot_ = -1;
     temp_.clear();
     errno = why;
 }

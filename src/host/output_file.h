@@ -20,12 +20,14 @@ struct OutputTarget {
     bool regular = true;  // a regular file, or none yet; else a FIFO or a character device
     bool device = false;  // a character device (/dev/null, a terminal): may be named twice
     bool exists = false;
+    int descriptor = -1;  // /dev/stdout and the like: the open descriptor written to
     dev_t dev = 0;
     ino_t ino = 0;
 };
 
 // Checks that name can be written: a writable regular file, a new name in a writable
-// directory, a FIFO or a character device. Nothing is created or opened. False with a message.
+// directory, a FIFO, a character device, or an open descriptor (/dev/stdout, /dev/fd/N), which
+// is written to as it stands. Nothing is created or opened. False with a message.
 bool check_output(const std::string& name, OutputTarget& out, std::string& error);
 
 // Checks every non-empty name and that no two name the same file. Returns 0, else 2 (two
@@ -67,7 +69,8 @@ class OutputFile {
   private:
     OutputTarget target_;
     Delivery delivery_ = Delivery::at_end;
-    std::string temp_;  // the temporary beside a regular target
+    std::string temp_;    // the temporary beside a regular target
+    int temp_slot_ = -1;  // where it is noted for removal should a signal end the run
     std::FILE* file_ = nullptr;
     bool seekable_ = true;
 };

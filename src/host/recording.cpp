@@ -151,12 +151,12 @@ class Parser {
         return true;
     }
 
+  private:
     bool foreign(std::string& error) const {
         error = quoted(name_) + " is not a korvane recording";
         return false;
     }
 
-  private:
     bool header(const Words& w, std::string& error) {
         int64_t version = 0;
         if (w.n != 2 || w.w[0] != kMagic || !number(w.w[1], 0, 1 << 30, version))

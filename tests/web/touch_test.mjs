@@ -65,12 +65,15 @@ async function fingers(page) {
 }
 
 try {
-  // The layout on a phone, upright and on its side: the picture fills the limiting side, the
-  // controls sit beside it and never over it.
-  for (const [w, h] of [[390, 844], [844, 390]]) {
-    const page = await browser.newPage(phone(w, h));
-    await page.goto(base);
-    await waitFor(page, () => window.korvane && window.korvane.titleAt !== null);
+  // The layout on a phone, upright, turned on its side and back: the picture fills the limiting
+  // side, the controls sit beside it and never over it.
+  const turned = await browser.newPage(phone(390, 844));
+  await turned.goto(base);
+  await waitFor(turned, () => window.korvane && window.korvane.titleAt !== null);
+  for (const [w, h] of [[390, 844], [844, 390], [390, 844]]) {
+    const page = turned;
+    await page.setViewportSize({ width: w, height: h });
+    await page.waitForTimeout(200);
     const got = await page.evaluate(() => {
       const r = (e) => { const b = e.getBoundingClientRect(); return [b.left, b.top, b.right, b.bottom]; };
       const screen = r(document.getElementById('screen'));
@@ -87,8 +90,8 @@ try {
     check(got.touch && got.controls.length >= 20 && over.length === 0 && outside.length === 0,
           `${w}x${h}: ${got.controls.length} controls, ${over.length} over the picture, ` +
           `${outside.length} off the screen`);
-    await page.close();
   }
+  await turned.close();
 
   // A game by touch alone: a tap on the title, a tapped digit, a tap to start; a held
   // direction moves the ship, Fire with the direction still held fires; Esc, then N at the
@@ -116,6 +119,7 @@ try {
     }
     check(await waitFor(page, () => window.korvane.frame > 20), 'touch: the game is under way');
     await recordLines(page);
+    const livesAtStart = (await last(page)).lives;
     const hand = await fingers(page);
     const x0 = (await last(page)).ship_x;
     await hand.press(0, await centre(page, '#pad .right'));
@@ -139,8 +143,9 @@ try {
     await hand.press(0, await centre(page, '#pad .down'));
     const lost = await waitFor(page, (n) => window.korvane.last.lives < n, 20000, lives);
     await hand.liftAll();
-    const buzzed = await page.evaluate(() => window.vibrations);
-    check(lost && buzzed.length === 1, `touch: a lost ship vibrates once (lost ${lost}, vibrations ${buzzed})`);
+    const [buzzed, livesNow] = await page.evaluate(() => [window.vibrations, window.korvane.last.lives]);
+    const losses = livesAtStart - livesNow;
+    check(lost && buzzed.length === losses, `touch: each lost ship vibrates (${losses} lost, vibrations ${buzzed})`);
     // Esc, again while a lost ship's new section is drawn (it drops the keys pressed meanwhile).
     const esc = await centre(page, '#keyrow [data-code="Escape"]');
     for (let i = 0; i < 10 && !(await asksPlayAgain(page)); i++) {
@@ -177,6 +182,17 @@ try {
     const frameAfter = await frameNow(page);
     await page.evaluate(() => window.dispatchEvent(new Event('focus')));
     await page.waitForTimeout(200);
+    // A hidden tab stands still too.
+    const setHidden = (hidden) => page.evaluate((hidden) => {
+      Object.defineProperty(document, 'hidden', { value: hidden, configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    await setHidden(true);
+    const frameAtHide = await frameNow(page);
+    await page.waitForTimeout(500);
+    const frameHidden = await frameNow(page);
+    await setHidden(false);
+    check(frameHidden - frameAtHide <= 1, `hidden: the game stands still (frames ${frameAtHide} -> ${frameHidden})`);
     await recordLines(page);
     await page.waitForTimeout(1200);
     const lines = await page.evaluate(() => window.lines);
