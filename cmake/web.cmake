@@ -1,9 +1,13 @@
 # The WebAssembly build (emcmake): the game and platform libraries unchanged, the host pieces
-# every host shares (picked by the rule in CMakeLists.txt), the page's own web_* files, and the
-# page. Pictures come from a native build (make web copies them).
+# every host may use (picked by the rule in CMakeLists.txt), the page's own web_* files, and
+# the page. Pictures come from a native build (make web copies them).
+add_library(korvane_web_host STATIC ${WEB_HOST_SRC})
+target_include_directories(korvane_web_host PRIVATE ${HOST_ROOT})
+target_compile_definitions(korvane_web_host PRIVATE ${HOST_DEFINITIONS})
+target_link_libraries(korvane_web_host PUBLIC korvane_game)
 add_executable(korvane_web ${WEB_SRC})
 target_include_directories(korvane_web PRIVATE ${HOST_ROOT})
-target_link_libraries(korvane_web PRIVATE korvane_host_shared)
+target_link_libraries(korvane_web PRIVATE korvane_web_host)
 set_target_properties(korvane_web PROPERTIES OUTPUT_NAME korvane SUFFIX ".js")
 target_link_options(korvane_web PRIVATE
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web

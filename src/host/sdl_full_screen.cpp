@@ -45,10 +45,10 @@ void SdlFullScreen::toggle(SDL_Window* window) {
             return;
         }
         // Nobody would act on a full-screen request: the window covers the display itself.
+        covering_ = true;  // first: the size it takes is no windowed size to keep
         SDL_SetWindowBordered(window, SDL_FALSE);
         SDL_SetWindowPosition(window, bounds.x, bounds.y);
         SDL_SetWindowSize(window, bounds.w, bounds.h);
-        covering_ = true;
         return;
     }
     if (covering_) {

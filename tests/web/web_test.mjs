@@ -133,13 +133,17 @@ try {
   check(status[0] === frames && status[1] === 0, `scripted run stops at frame ${frames}, got ${status}`);
   check(webVram.length === 16384 && webVram.equals(nativeVram),
         'scripted run: video memory identical to the native headless run');
-  // An unknown machine is named on the page, and nothing runs.
-  const unknown = await browser.newPage();
-  await unknown.goto(`${base}?machine=vax`);
-  await unknown.waitForFunction(() => window.korvane && window.korvane.state === 'ended', null, { timeout: 30000 });
-  const said = await unknown.evaluate(() => [document.getElementById('ended-text').textContent, window.korvane.frame]);
-  check(said[0].includes("unknown machine 'vax'") && said[1] === 0, `an unknown machine is refused: ${said}`);
-  await unknown.close();
+  // An unknown machine or a bad key script is named on the page, and nothing runs.
+  for (const [query, expected] of [['machine=vax', "unknown machine 'vax'"],
+                                   ['keys=%40fzz', "key script: token 1 '@fzz'"],
+                                   ['keys=x%20%40f1%20nokey&maxframes=5', "key script: token 3 'nokey'"]]) {
+    const refused = await browser.newPage();
+    await refused.goto(`${base}?${query}`);
+    await refused.waitForFunction(() => window.korvane && window.korvane.state === 'ended', null, { timeout: 30000 });
+    const said = await refused.evaluate(() => [document.getElementById('ended-text').textContent, window.korvane.frame]);
+    check(said[0].includes(expected) && said[1] === 0, `${query} is refused: ${said}`);
+    await refused.close();
+  }
   const wasm = fs.statSync(path.join(webDir, 'korvane.wasm')).size;
   console.log(`web: load to title ${loadToTitle.toFixed(0)} ms; speed 9 pacing on pc over 500 frames: ` +
               `mean lateness ${mean.toFixed(2)} ms, p99 ${p99.toFixed(2)} ms; at speed 5, drawn to shown over ` +
