@@ -2,6 +2,8 @@
 // decoders disagree (runs across lines, zero runs, odd lines, padding, the 256-colour palette).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <span>
 #include <vector>
 
 #include "platform/machine.h"
@@ -183,6 +185,30 @@ TEST(PcxDecode, WriterRunsNeverCrossLines) {
     const std::vector<uint8_t> line = {0xFF, 7, 0xFF, 7, 0xFF, 7, 0xCB, 7};  // 63 + 63 + 63 + 11
     EXPECT_EQ(std::vector<uint8_t>(file.begin() + 128, file.begin() + 136), line);
     EXPECT_EQ(std::vector<uint8_t>(file.begin() + 136, file.begin() + 144), line);
+}
+
+// A file read a few bytes at a time decodes as when it is held whole: runs, their values and
+// the bytes that stand for themselves may each fall at the end of a piece.
+TEST(PcxDecode, DataInSmallPiecesDecodesAsWhole) {
+    for (const pcx_fixtures::Fixture& f : pcx_fixtures::fixtures()) {
+        pc::PcxHeader h;
+        if (!pc::pcx_parse_header(f.bytes, h) || pc::pcx_check_header(h) != pc::PcxStatus::ok)
+            continue;
+        pc::PcxPicture whole;
+        const pc::PcxStatus expected = pc::pcx_decode(f.bytes, {}, whole);
+        for (size_t size : {1, 2, 3, 7, 64}) {
+            std::span<const uint8_t> data = std::span(f.bytes).subspan(pc::kPcxHeaderSize);
+            pc::PcxSource pieces = [&] {
+                std::span<const uint8_t> piece = data.first(std::min(size, data.size()));
+                data = data.subspan(piece.size());
+                return piece;
+            };
+            pc::PcxPicture pic;
+            EXPECT_EQ(pc::pcx_decode_lines(h, {}, pieces, pic), expected) << f.name << " " << size;
+            EXPECT_EQ(pic.height, whole.height) << f.name << " " << size;
+            EXPECT_EQ(pic.pixels, whole.pixels) << f.name << " " << size;
+        }
+    }
 }
 
 struct NearestCase {

@@ -1,6 +1,6 @@
 #include "platform/pcx_encode.h"
 
-#include <algorithm>
+#include <cstring>
 
 #include "platform/machine.h"
 
@@ -40,7 +40,7 @@ void encode_line(std::vector<uint8_t>& out, const std::vector<uint8_t>& line) {
 
 // Plane p of row y packed into line (bytes_per_line bytes, the padding zero).
 void plane_line(const PcxImage& im, int y, int p, std::vector<uint8_t>& line) {
-    std::fill(line.begin(), line.end(), 0);
+    std::memset(line.data(), 0, line.size());
     const uint32_t* row = im.pixels.data() + static_cast<size_t>(y) * im.width;
     const uint32_t* row_end = row + im.width;
     uint8_t* out = line.data();
