@@ -231,4 +231,25 @@ TEST(PcxDecode, NearestColourOfTheCyanRedGreyPalette) {
         EXPECT_EQ(pc::pcx_nearest_colour(c.rgb, pal), c.index) << std::hex << c.rgb;
 }
 
+// Many colours, met again and again in any order: each pixel still gets the nearest of its own.
+TEST(PcxDecode, DrawnColoursAreEachTheNearest) {
+    pc::reset_machine();
+    pc::enter_graphics_mode(0x2A, 0x30);
+    uint32_t pal[4];
+    for (int i = 0; i < 4; ++i) pal[i] = pc::palette_rgb(i);
+    pc::PcxPicture pic;
+    pic.width = 320;
+    pic.height = 6;
+    uint32_t noise = 5;
+    for (int i = 0; i < pic.width * pic.height; ++i) {
+        noise = noise * 1103515245 + 12345;
+        pic.pixels.push_back(((noise >> 16) % 1000) * 0x10B3C5u & 0xFFFFFF);
+    }
+    pc::pcx_draw(pic, 0, 0);
+    for (int y = 0; y < pic.height; ++y)
+        for (int x = 0; x < pic.width; ++x)
+            ASSERT_EQ(pc::read_pixel(x, y), pc::pcx_nearest_colour(pic.pixels[y * 320 + x], pal))
+                << x << "," << y;
+}
+
 }  // namespace

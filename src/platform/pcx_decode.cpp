@@ -283,8 +283,12 @@ uint8_t pcx_nearest_colour(uint32_t rgb, const uint32_t palette[4]) {
 void pcx_draw(const PcxPicture& picture, int x, int y) {
     uint32_t pal[4];
     for (int i = 0; i < 4; ++i) pal[i] = palette_rgb(i);
-    uint32_t last_rgb = 0;
-    uint8_t last_index = pcx_nearest_colour(0, pal);
+    // The nearest colours of the colours met so far, one for each slot: a picture uses few.
+    constexpr int kRemembered = 256;
+    uint32_t seen_rgb[kRemembered];
+    uint8_t seen_index[kRemembered];
+    std::fill_n(seen_rgb, kRemembered, 0);
+    std::fill_n(seen_index, kRemembered, pcx_nearest_colour(0, pal));
     // Only the columns that land on the screen are looked at.
     const int first = std::clamp(-x, 0, picture.width);
     const int last = std::clamp(kScreenW - x, first, picture.width);
@@ -299,11 +303,12 @@ void pcx_draw(const PcxPicture& picture, int x, int y) {
             if (picture.native) {
                 index = static_cast<uint8_t>(v & 3);
             } else {
-                if (v != last_rgb) {
-                    last_rgb = v;
-                    last_index = pcx_nearest_colour(v, pal);
+                const uint32_t slot = (v * 0x9E3779B1u) >> 24;
+                if (seen_rgb[slot] != v) {
+                    seen_rgb[slot] = v;
+                    seen_index[slot] = pcx_nearest_colour(v, pal);
                 }
-                index = last_index;
+                index = seen_index[slot];
             }
             // Four pixels share a byte: it is stored once they are in, or at the row's end.
             const int at = x + col;
