@@ -105,8 +105,8 @@ Colours colours_of(const PcxHeader& h, std::span<const uint8_t> trailer) {
     bool no_palette = h.version == 0 || h.version == 3;
     for (int i = 0; i < 16; ++i) colours[i] = no_palette ? text_rgb(i) : rgb_at(&h.colormap[3 * i]);
     if (h.bits_per_pixel == 1 && h.planes == 1 && (no_palette || colours[0] == colours[1])) {
-        colours[0] =
-            0x000000;  // a two-colour picture without two colours of its own: black and white
+        // A two-colour picture without two colours of its own: black and white.
+        colours[0] = 0x000000;
         colours[1] = 0xFFFFFF;
     }
     for (int i = 16; i < 256; ++i) colours[i] = colours[i % 16];
