@@ -97,7 +97,7 @@ FUZZ_TARGETS = pcx key_script recording
 FUZZ_OPTIONS = -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
 FUZZ_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 # fuzz-long: every target at once, ten million inputs in all (the PCX reader, which decodes
-# whole pictures, runs at a twentieth of the text readers' rate); what reached new code, and
+# whole pictures, runs at about a tenth of the text readers' rate); what reached new code, and
 # any input that broke a promise, is kept in fuzz/corpus/<target>/ for the unit tests to replay.
 FUZZ_LONG_RUNS_pcx ?= 1000000
 FUZZ_LONG_RUNS_key_script ?= 4500000
