@@ -49,7 +49,7 @@ test: build-tests
 	@$(CONFIGURE_ASAN)
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
-	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan.supp:print_suppressions=0 \
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
 # Only the ordinary build's tests: the quick loop while working.
@@ -65,7 +65,7 @@ soak: deps-test
 	@$(CONFIGURE_ASAN)
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && KORVANE_SOAK_FRAMES=1000000 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
-	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan.supp:print_suppressions=0 \
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ./korvane_tests --gtest_filter='Soak.*'
 
 # The browser build: game and platform unchanged, the web host, the page and the pictures.
@@ -139,7 +139,7 @@ fuzz-long-%:
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
-# README's pictures of play, from the recording kept in docs/ (tests/docs_pictures.sh checks them).
+# README's pictures of play, from the recording kept in docs/ (tests/e2e/docs_pictures.sh checks them).
 docs: build
 	sh docs/pictures.sh ./$(BUILD)/korvane docs
 

@@ -8,14 +8,14 @@
 #include <cstdio>
 #include <vector>
 
-#include "host/pacer.h"
+#include "host/sdl/pacer.h"
 #include "platform/machine.h"
 #include "platform/services.h"
 #include "platform/timing.h"
 #ifdef KORVANE_HAVE_SDL
 #include <cstdlib>
 
-#include "host/sdl_window_host.h"
+#include "host/sdl/sdl_window_host.h"
 #endif
 
 namespace {

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "host/screen_frame.h"
-#include "host/speaker_synth.h"
+#include "host/shared/screen_frame.h"
+#include "host/shared/speaker_synth.h"
 #include "platform/machine.h"
 #ifdef KORVANE_HAVE_SDL
-#include "host/sdl_window_host.h"
+#include "host/sdl/sdl_window_host.h"
 #endif
 
 namespace {

@@ -1,13 +1,9 @@
-# The WebAssembly build (emcmake): the game and platform libraries unchanged, the host pieces
-# every host may use (picked by the rule in CMakeLists.txt), the page's own web_* files, and
-# the page. Pictures come from a native build (make web copies them).
-add_library(korvane_web_host STATIC ${WEB_HOST_SRC})
-target_include_directories(korvane_web_host PRIVATE ${HOST_ROOT})
-target_compile_definitions(korvane_web_host PRIVATE ${HOST_DEFINITIONS})
-target_link_libraries(korvane_web_host PUBLIC korvane_game)
+# The WebAssembly build (emcmake): the game and platform libraries unchanged, the host's shared
+# room, the page's own room, and the page. Pictures come from a native build (make web copies them).
+file(GLOB WEB_SRC CONFIGURE_DEPENDS src/host/web/*.cpp)
 add_executable(korvane_web ${WEB_SRC})
-target_include_directories(korvane_web PRIVATE ${HOST_ROOT})
-target_link_libraries(korvane_web PRIVATE korvane_web_host)
+target_include_directories(korvane_web PRIVATE ${INCLUDE_ROOTS}/host_web)
+target_link_libraries(korvane_web PRIVATE korvane_host_shared)
 set_target_properties(korvane_web PROPERTIES OUTPUT_NAME korvane SUFFIX ".js")
 target_link_options(korvane_web PRIVATE
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "fuzz_checks.h"
-#include "host/key_script.h"
+#include "host/shared/key_script.h"
 
 namespace fuzz {
 namespace {

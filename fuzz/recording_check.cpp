@@ -1,7 +1,7 @@
 #include <string>
 
 #include "fuzz_checks.h"
-#include "host/recording.h"
+#include "host/program/recording.h"
 
 namespace fuzz {
 namespace {

@@ -1,0 +1,310 @@
+#include "host/files/settings.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "host/files/output_file.h"
+#include "platform/message_text.h"
+#include "platform/timing.h"
+
+namespace host {
+namespace {
+
+constexpr size_t kMaxFileBytes = 64 * 1024;  // a settings file is a dozen short lines
+constexpr size_t kMaxLineChars = 1000;
+
+std::string quoted(const std::string& path) {
+    return "'" + pc::message_text(path, 120) + "'";
+}
+
+std::string trim(const std::string& s) {
+    size_t a = s.find_first_not_of(" \t\r");
+    if (a == std::string::npos) return "";
+    size_t b = s.find_last_not_of(" \t\r");
+    return s.substr(a, b - a + 1);
+}
+
+std::string lower(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+bool parse_bool(const std::string& v, std::optional<bool>& out) {
+    std::string l = lower(v);
+    if (l == "true" || l == "yes" || l == "on" || l == "1") {
+        out = true;
+    } else if (l == "false" || l == "no" || l == "off" || l == "0") {
+        out = false;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// Plain decimal digits in [lo, hi].
+bool parse_int(const std::string& v, int lo, int hi, int& out) {
+    if (v.empty() || v.size() > 6) return false;
+    int n = 0;
+    for (char c : v) {
+        if (c < '0' || c > '9') return false;
+        n = n * 10 + (c - '0');
+    }
+    if (n < lo || n > hi) return false;
+    out = n;
+    return true;
+}
+
+std::string yes_no(bool b) {
+    return b ? "true" : "false";
+}
+
+// Every key the file knows: how its value is read into Settings and written from it.
+struct Key {
+    const char* name;
+    const char* expected;  // for the message about a bad value
+    std::function<bool(const std::string&, Settings&)> read;
+    std::function<std::optional<std::string>(const Settings&)> write;
+    const char* fallback;  // the value a new file shows, commented out, when not written
+};
+
+// A true-or-false key, held in one member of Settings.
+Key bool_key(const char* name, std::optional<bool> Settings::*member, const char* fallback) {
+    return {name, "true or false",
+            [member](const std::string& v, Settings& s) { return parse_bool(v, s.*member); },
+            [member](const Settings& s) -> std::optional<std::string> {
+                if (!(s.*member)) return std::nullopt;
+                return yes_no(*(s.*member));
+            },
+            fallback};
+}
+
+const std::vector<Key>& keys() {
+    static const std::vector<Key> table = {
+        {"window_size", "WIDTHxHEIGHT, at least 320x200",
+         [](const std::string& v, Settings& s) {
+             size_t x = lower(v).find('x');
+             int w = 0, h = 0;
+             if (x == std::string::npos || !parse_int(v.substr(0, x), 320, 16384, w) ||
+                 !parse_int(v.substr(x + 1), 200, 16384, h))
+                 return false;
+             s.window_width = w;
+             s.window_height = h;
+             return true;
+         },
+         [](const Settings& s) -> std::optional<std::string> {
+             if (!s.window_width || !s.window_height) return std::nullopt;
+             return std::to_string(*s.window_width) + "x" + std::to_string(*s.window_height);
+         },
+         "1280x960"},
+        bool_key("fullscreen", &Settings::fullscreen, "false"),
+        {"volume", "a percentage, 0 to 100",
+         [](const std::string& v, Settings& s) {
+             int n = 0;
+             if (!parse_int(v, 0, 100, n)) return false;
+             s.volume = n;
+             return true;
+         },
+         [](const Settings& s) -> std::optional<std::string> {
+             if (!s.volume) return std::nullopt;
+             return std::to_string(*s.volume);
+         },
+         "100"},
+        bool_key("mute", &Settings::mute, "false"),
+        bool_key("speaker_filter", &Settings::speaker_filter, "true"),
+        bool_key("aspect", &Settings::aspect, "true"),
+        bool_key("integer_scale", &Settings::integer_scale, "false"),
+        {"machine", "pc, turbo, at or instant",
+         [](const std::string& v, Settings& s) {
+             pc::MachineKind kind;
+             if (!pc::machine_kind_from_name(lower(v), kind)) return false;
+             s.machine = lower(v);
+             return true;
+         },
+         [](const Settings& s) { return s.machine; }, "pc"},
+        bool_key("type_start", &Settings::type_start, "true"),
+    };
+    return table;
+}
+
+const Key* find_key(const std::string& name) {
+    for (const Key& k : keys())
+        if (name == k.name) return &k;
+    return nullptr;
+}
+
+// A line without its comment, split at its '='. False for a blank or comment-only line.
+bool split(const std::string& line, std::string& key, std::string& value) {
+    std::string text = trim(line.substr(0, line.find('#')));
+    if (text.empty()) return false;
+    size_t eq = text.find('=');
+    key = trim(text.substr(0, eq));
+    value = eq == std::string::npos ? std::string() : trim(text.substr(eq + 1));
+    if (eq == std::string::npos) key = "\x01";  // no '=': never a key
+    return true;
+}
+
+// Reads the whole file; an over-long or unreadable one is refused.
+SettingsRead slurp(const std::string& path, std::string& text, std::string& message) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        if (errno == ENOENT) return SettingsRead::missing;
+        message = "cannot read settings " + quoted(path) + ": " + std::strerror(errno);
+        return SettingsRead::unreadable;
+    }
+    struct stat st;
+    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
+        std::fclose(f);
+        message = "cannot read settings " + quoted(path) + ": not a file";
+        return SettingsRead::unreadable;
+    }
+    text.clear();
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
+        text.append(buf, n);
+        if (text.size() > kMaxFileBytes) {
+            std::fclose(f);
+            message = "cannot read settings " + quoted(path) + ": larger than 64 KB";
+            return SettingsRead::unreadable;
+        }
+    }
+    bool failed = std::ferror(f);
+    std::fclose(f);
+    if (failed) {
+        message = "cannot read settings " + quoted(path) + ": " + std::strerror(EIO);
+        return SettingsRead::unreadable;
+    }
+    return SettingsRead::ok;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t nl = text.find('\n', at);
+        if (nl == std::string::npos) nl = text.size();
+        lines.push_back(text.substr(at, nl - at));
+        at = nl + 1;
+    }
+    return lines;
+}
+
+// Reads text into settings; the first bad line's message, or empty.
+std::string parse(const std::string& path, const std::string& text, Settings& settings) {
+    std::string first_bad;
+    auto bad = [&](size_t line, const std::string& why) {
+        if (first_bad.empty())
+            first_bad = pc::message_text(path, 120) + ":" + std::to_string(line) + ": " + why +
+                        "; the defaults stand for it";
+    };
+    std::vector<std::string> lines = lines_of(text);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        std::string key, value;
+        if (line.size() > kMaxLineChars) {
+            bad(i + 1, "line too long");
+            continue;
+        }
+        if (line.find('\0') != std::string::npos) {
+            bad(i + 1, "not text");
+            continue;
+        }
+        if (!split(line, key, value)) continue;
+        const Key* k = find_key(key);
+        if (key == "\x01") {
+            bad(i + 1, "not 'key = value'");
+        } else if (!k) {
+            bad(i + 1, "unknown setting '" + pc::message_text(key) + "'");
+        } else if (!k->read(value, settings)) {
+            bad(i + 1, std::string(k->name) + " must be " + k->expected + ", not '" +
+                           pc::message_text(value) + "'");
+        }
+    }
+    return first_bad;
+}
+
+bool make_dirs(const std::string& dir) {
+    if (dir.empty()) return true;
+    struct stat st;
+    if (stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+    size_t slash = dir.rfind('/');
+    if (slash != std::string::npos && slash > 0 && !make_dirs(dir.substr(0, slash))) return false;
+    return mkdir(dir.c_str(), 0755) == 0 || errno == EEXIST;
+}
+
+}  // namespace
+
+std::string default_settings_path() {
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    // A relative XDG_CONFIG_HOME is invalid and is ignored, as the XDG rules say.
+    if (xdg && xdg[0] == '/') return std::string(xdg) + "/korvane/korvane.conf";
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') return std::string(home) + "/.config/korvane/korvane.conf";
+    return "";
+}
+
+SettingsRead read_settings(const std::string& path, Settings& settings, std::string& message) {
+    std::string text;
+    message.clear();
+    SettingsRead r = slurp(path, text, message);
+    if (r != SettingsRead::ok) return r;
+    message = parse(path, text, settings);
+    return message.empty() ? SettingsRead::ok : SettingsRead::damaged;
+}
+
+bool write_settings(const std::string& path, const Settings& changes, std::string& message) {
+    std::string text;
+    SettingsRead r = slurp(path, text, message);
+    if (r == SettingsRead::unreadable) return false;
+    Settings now;
+    if (r == SettingsRead::ok) {
+        message = parse(path, text, now);
+        if (!message.empty()) {
+            message = "not written over, it is damaged: " + message;
+            return false;
+        }
+    }
+    std::vector<std::string> lines = lines_of(text);
+    std::vector<bool> done(keys().size(), false);
+    for (std::string& line : lines) {
+        std::string key, value;
+        if (!split(line, key, value)) continue;
+        for (size_t i = 0; i < keys().size(); ++i) {
+            auto v = keys()[i].write(changes);
+            if (key != keys()[i].name || !v) continue;
+            size_t hash = line.find('#');
+            std::string comment = hash == std::string::npos ? "" : "  " + line.substr(hash);
+            line = key + " = " + *v + comment;
+            done[i] = true;
+        }
+    }
+    if (r == SettingsRead::missing)
+        lines = {"# Korvane's settings: key = value, # starts a comment. An option on the command",
+                 "# line wins over its setting for that run; the window writes back its size,",
+                 "# full screen, volume and mute when it closes."};
+    std::string out;
+    for (const std::string& line : lines) out += line + "\n";
+    for (size_t i = 0; i < keys().size(); ++i) {
+        if (done[i]) continue;
+        const Key& k = keys()[i];
+        if (auto v = k.write(changes))
+            out += std::string(k.name) + " = " + *v + "\n";
+        else if (r == SettingsRead::missing)
+            out += std::string("# ") + k.name + " = " + k.fallback + "\n";
+    }
+    size_t slash = path.rfind('/');
+    if (slash != std::string::npos && slash > 0 && !make_dirs(path.substr(0, slash))) {
+        message = "cannot make the directory of " + quoted(path) + ": " + std::strerror(errno);
+        return false;
+    }
+    return write_output(path, out.data(), out.size(), message);
+}
+
+}  // namespace host

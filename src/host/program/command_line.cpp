@@ -1,0 +1,307 @@
+#include "host/program/command_line.h"
+
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <climits>
+#include <map>
+
+#include "host/files/settings.h"
+#include "host/program/version.h"
+#include "host/shared/key_script.h"
+#include "platform/message_text.h"
+#include "platform/timing.h"
+
+namespace host {
+namespace {
+
+const std::map<std::string, pc::Adapter> kAdapters = {
+    {"vga", pc::Adapter::vga},         {"cga", pc::Adapter::cga},
+    {"mcga", pc::Adapter::mcga},       {"ega", pc::Adapter::ega},
+    {"ega64", pc::Adapter::ega64},     {"egamono", pc::Adapter::egamono},
+    {"ibm8514", pc::Adapter::ibm8514}, {"hercules", pc::Adapter::hercules},
+    {"att400", pc::Adapter::att400},   {"pc3270", pc::Adapter::pc3270},
+    {"none", pc::Adapter::none},
+};
+
+std::string lower(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+bool screen_dump_name(const std::string& file) {
+    std::string l = lower(file);
+    auto ends = [&l](const char* ext) {
+        size_t n = std::char_traits<char>::length(ext);
+        return l.size() > n && l.compare(l.size() - n, n, ext) == 0;
+    };
+    return ends(".png") || ends(".bin");
+}
+
+// The settings file's values, for every setting the command line did not give.
+void apply_settings(const CLI::App& app, const Settings& s, Options& o) {
+    auto given = [&app](const char* name) {
+        const CLI::Option* opt = app.get_option_no_throw(name);
+        return opt && opt->count() > 0;
+    };
+    if (s.window_width && s.window_height && !given("--scale")) {
+        o.window_width = *s.window_width;
+        o.window_height = *s.window_height;
+    }
+    if (s.fullscreen && !given("--fullscreen")) o.fullscreen = *s.fullscreen;
+    if (s.volume && !given("--volume")) o.volume = *s.volume;
+    if (s.mute && !given("--mute")) o.mute = *s.mute;
+    if (s.speaker_filter && !given("--no-speaker-filter")) o.speaker_filter = *s.speaker_filter;
+    if (s.aspect && !given("--no-aspect")) o.no_aspect = !*s.aspect;
+    if (s.integer_scale && !given("--integer-scale")) o.integer_scale = *s.integer_scale;
+    if (s.machine && !given("--machine")) o.machine = *s.machine;
+    if (s.type_start && !given("--no-type-start")) o.type_start_command = *s.type_start;
+}
+
+ParseOutcome failure(const std::string& message) {
+    ParseOutcome o;
+    o.run = false;
+    o.status = 2;
+    o.err = "korvane: " + message + "\n";
+    return o;
+}
+
+}  // namespace
+
+ParseOutcome parse_command_line(int argc, const char* const argv[], Options& options) {
+    CLI::App app{"Korvane: fly the cave, shoot, refuel, survive eleven phases.", "korvane"};
+    app.get_formatter()->column_width(30);
+
+    bool version = false;
+    std::string adapter;
+    std::string keys;
+    std::string keys_file;
+    std::string seed;
+    std::vector<std::string> shots;
+    bool no_speaker_filter = false;
+
+    app.add_flag("--version", version, "Print the version and end");
+    app.add_option("--seed", seed, "Seed the random source with N (0..65535)")->type_name("N");
+    app.add_option("--adapter", adapter,
+                   "What adapter detection reports: vga (default), cga, mcga, ega, ega64, "
+                   "egamono, ibm8514, hercules, att400, pc3270, none")
+        ->type_name("NAME");
+    app.add_option("--machine", options.machine,
+                   "The PC whose pace the game keeps: pc (IBM PC, 8088 at 4.77 MHz, CGA; "
+                   "default), turbo (8088 at 10 MHz, same CGA), at (80286 at 8 MHz, CGA), "
+                   "instant (no drawing time: the delays alone)")
+        ->type_name("NAME");
+
+    auto* window = "Window";
+    auto* config_opt =
+        app.add_option("--config", options.config,
+                       "Settings from FILE instead of ~/.config/korvane/korvane.conf")
+            ->type_name("FILE")
+            ->group(window);
+    app.add_flag("--no-config", options.no_config, "No settings file: neither read nor written")
+        ->excludes(config_opt)
+        ->group(window);
+    app.add_option("--scale", options.scale, "Window size as a multiple of 320x200 (0: fit)")
+        ->type_name("N")
+        ->check(CLI::Range(0, 32).description(""))
+        ->group(window);
+    app.add_flag("--fullscreen", options.fullscreen, "Start in full screen")->group(window);
+    app.add_flag("--no-aspect", options.no_aspect, "No 4:3 aspect correction")->group(window);
+    app.add_flag("--integer-scale", options.integer_scale, "Whole multiples of the picture only")
+        ->group(window);
+    app.add_flag("--mute", options.mute, "No sound")->group(window);
+    app.add_option("--volume", options.volume, "Sound volume in percent (0..100)")
+        ->type_name("N")
+        ->check(CLI::Range(0, 100).description(""))
+        ->group(window);
+    app.add_flag("--no-speaker-filter", no_speaker_filter, "The raw square wave, unfiltered")
+        ->group(window);
+    bool no_type_start = false;
+    app.add_flag("--no-type-start", no_type_start,
+                 "Never type bookmark's START into the terminal at the end")
+        ->group(window);
+
+    // Window or headless alike.
+    auto* records = "Recordings";
+    app.add_option("--record", options.record, "Write a recording of the run to FILE")
+        ->type_name("FILE")
+        ->group(records);
+    app.add_option("--replay", options.replay, "Play back the recording in FILE")
+        ->type_name("FILE")
+        ->group(records);
+    app.add_option("--trace", options.trace, "One JSON line of game state per game frame")
+        ->group(records);
+
+    auto* headless = "Headless";
+    app.add_flag("--headless", options.headless,
+                 "No window, no audio: virtual clock, keys from --keys")
+        ->group(headless);
+    auto* keys_opt =
+        app.add_option("--keys", keys, "Key script, e.g. \"x 5 x @f10 right @f200 esc n\"")
+            ->type_name("SCRIPT")
+            ->group(headless);
+    app.add_option("--keys-file", keys_file, "Read the key script from FILE")
+        ->type_name("FILE")
+        ->excludes(keys_opt)
+        ->group(headless);
+    app.add_option("--max-frames", options.max_frames, "End the run after game frame N")
+        ->type_name("N")
+        ->check(CLI::Range(int64_t{1}, int64_t{LLONG_MAX}).description(""))
+        ->group(headless);
+    app.add_option("--dump-screen", options.dump_screen,
+                   "At the end, the screen: FILE.png picture or FILE.bin video memory")
+        ->group(headless);
+    app.add_option("--shot", shots, "At the end of game frame N, the screen (repeatable)")
+        ->type_name("N:FILE")
+        ->group(headless);
+    app.add_option("--dump-text", options.dump_text, "At the end, the 80x25 text screen")
+        ->group(headless);
+    app.add_option("--dump-bios", options.dump_bios, "At the end, the 256-byte BIOS data area")
+        ->group(headless);
+    app.add_option("--sound-log", options.sound_log, "One line 'T HZ' per speaker change")
+        ->group(headless);
+    app.add_option("--wav", options.wav, "The speaker as 16-bit mono 48000 Hz WAV")
+        ->group(headless);
+
+    for (const char* file :
+         {"--dump-screen", "--dump-text", "--dump-bios", "--sound-log", "--wav", "--trace"})
+        app.get_option(file)->type_name("FILE");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        ParseOutcome o;
+        o.run = false;
+        o.out = app.help();
+        return o;
+    } catch (const CLI::ParseError& e) {
+        // CLI11 quotes the arguments it refuses as they came.
+        return failure(pc::message_text(e.what(), 200) + "\nRun with --help for the options.");
+    }
+
+    if (version) {
+        ParseOutcome o;
+        o.run = false;
+        o.out = std::string("korvane ") + host::version() + "\n";
+        return o;
+    }
+    options.speaker_filter = !no_speaker_filter;
+    if (no_type_start) options.type_start_command = false;
+
+    for (const char* file : {"--record", "--replay", "--trace", "--keys-file", "--dump-screen",
+                             "--dump-text", "--dump-bios", "--sound-log", "--wav"}) {
+        const CLI::Option* o = app.get_option(file);
+        if (o->count() > 0 && o->as<std::string>().empty())
+            return failure(std::string(file) + ": an empty file name");
+    }
+
+    if (app.get_option("--seed")->count() > 0) {
+        bool ok = !seed.empty() && seed.size() <= 5;
+        int value = 0;
+        for (char c : seed) {
+            ok = ok && c >= '0' && c <= '9';
+            value = value * 10 + (c - '0');
+        }
+        if (!ok || value > 65535)
+            return failure("--seed: '" + pc::message_text(seed) +
+                           "' is not a seed (a whole number 0..65535 that starts the random "
+                           "source in place of the time)");
+        options.seed = value;
+    }
+
+    if (!adapter.empty()) {
+        auto it = kAdapters.find(lower(adapter));
+        if (it == kAdapters.end())
+            return failure("--adapter: unknown adapter '" + pc::message_text(adapter) +
+                           "' (vga, cga, mcga, ega, ega64, egamono, ibm8514, hercules, att400, "
+                           "pc3270, none)");
+        options.adapter = it->second;
+    }
+
+    pc::MachineKind kind;
+    options.machine = lower(options.machine);
+    if (!pc::machine_kind_from_name(options.machine, kind))
+        return failure("--machine: unknown machine '" + pc::message_text(options.machine) +
+                       "' (pc, turbo, at, instant)");
+
+    if (!options.dump_screen.empty() && !screen_dump_name(options.dump_screen))
+        return failure("--dump-screen: '" + pc::message_text(options.dump_screen, 120) +
+                       "' must end in .png or .bin");
+    for (const std::string& shot : shots) {
+        size_t colon = shot.find(':');
+        int64_t frame = 0;
+        bool ok = colon != std::string::npos && colon > 0 && colon <= 12;
+        for (size_t i = 0; ok && i < colon; ++i) {
+            ok = shot[i] >= '0' && shot[i] <= '9';
+            frame = frame * 10 + (shot[i] - '0');
+        }
+        if (!ok || frame < 1)
+            return failure("--shot: '" + pc::message_text(shot, 120) +
+                           "' is not FRAME:FILE with a frame from 1");
+        std::string file = shot.substr(colon + 1);
+        if (!screen_dump_name(file))
+            return failure("--shot: '" + pc::message_text(file, 120) +
+                           "' must end in .png or .bin");
+        options.shots.emplace_back(frame, file);
+    }
+
+    if (!keys_file.empty()) {
+        std::string error;
+        if (!read_key_script_file(keys_file, keys, error)) return failure(error);
+    }
+    KeyScriptReader script(keys);
+    try {
+        while (script.next()) {
+        }
+    } catch (const KeyScriptError& e) {
+        if (keys_file.empty()) return failure(std::string("key script: ") + e.what());
+        return failure("key script file '" + pc::message_text(keys_file, 120) + "' line " +
+                       std::to_string(script.line()) + ": " + e.what());
+    }
+    options.script = std::move(keys);
+
+    // A headless run is the same everywhere: it reads settings only when told which.
+    ParseOutcome outcome;
+    if (!options.no_config && (!options.headless || !options.config.empty())) {
+        std::string path = options.config.empty() ? default_settings_path() : options.config;
+        Settings settings;
+        std::string message;
+        SettingsRead read =
+            path.empty() ? SettingsRead::unreadable : read_settings(path, settings, message);
+        if (!message.empty()) outcome.err = "korvane: " + message + "\n";
+        apply_settings(app, settings, options);
+        options.settings_file = path;
+        options.settings_writable = read == SettingsRead::ok || read == SettingsRead::missing;
+    }
+    return outcome;
+}
+
+std::vector<std::string> output_names(const Options& options) {
+    std::vector<std::string> names = {options.trace,    options.sound_log,   options.wav,
+                                      options.record,   options.dump_screen, options.dump_text,
+                                      options.dump_bios};
+    for (const auto& shot : options.shots) names.push_back(shot.second);
+    return names;
+}
+
+std::string executable_dir(const char* argv0) {
+    std::string path;
+    char buf[4096];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n > 0) {
+        path.assign(buf, static_cast<size_t>(n));
+    } else if (argv0) {
+        path = argv0;
+    }
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::vector<std::string> default_data_dirs(const std::string& exe_dir) {
+    return {exe_dir + "/data", KORVANE_INSTALL_DATADIR, exe_dir + "/../share/korvane"};
+}
+
+}  // namespace host

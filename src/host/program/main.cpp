@@ -1,0 +1,184 @@
+// korvane: parses the command line, sets up the emulated PC, picks the host, runs the game and
+// returns its status. The host writes its files after the game has ended; nothing calls exit().
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "flow/game_main.h"
+#include "host/files/line_file.h"
+#include "host/files/output_file.h"
+#include "host/files/temporaries.h"
+#include "host/headless/headless_host.h"
+#include "host/program/command_line.h"
+#include "host/program/recording.h"
+#include "host/program/start_command.h"
+#include "host/shared/options.h"
+#include "host/shared/tracing_host.h"
+#include "platform/machine.h"
+#include "platform/services.h"
+#include "platform/timing.h"
+#ifdef KORVANE_HAVE_SDL
+#include "host/shared/window_host.h"
+#endif
+
+namespace {
+
+// Runs the whole game behind host; an end of the process anywhere in it comes back here as
+// its status. Every host (and any decorator wrapped around one) runs the game through this.
+int run_game(pc::Host& host) {
+    pc::set_host(&host);
+    int status = 0;
+    try {
+        game::main();
+    } catch (const pc::ProcessExit& e) {
+        status = e.status;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "korvane: internal error: %s\n", e.what());
+        status = 1;
+    }
+    pc::set_host(nullptr);
+    return status;
+}
+
+// Runs the game behind host, recorded or replayed as asked, and through the tracing host when
+// trace is open (--trace, opened before the game by the caller). Every host runs the game
+// through this. started says whether the game ran at all: it does not when --record cannot
+// be opened, and then nothing is written.
+int run_on(const host::Options& options, const host::Recording* replay, int32_t seed,
+           pc::Host& host, host::LineFile& trace, bool& started) {
+    started = false;
+    auto run = [&started](pc::Host& h) {
+        started = true;
+        return run_game(h);
+    };
+    if (!trace.is_open()) return host::run_recorded(options, replay, seed, host, run);
+    host::TracingHost traced(host, [&trace](const std::string& line) { trace.write(line); });
+    int status = host::run_recorded(options, replay, seed, traced, run);
+    std::string error;
+    if (started && !trace.close(error)) {
+        std::fprintf(stderr, "korvane: %s\n", error.c_str());
+        status = 3;
+    }
+    return status;
+}
+
+bool open_trace(const host::Options& options, host::LineFile& trace, std::string& error) {
+    return options.trace.empty() || trace.open(options.trace, error);
+}
+
+int run_headless(const host::Options& options, const host::Recording* replay, int32_t seed) {
+    host::HeadlessHost headless(options);
+    host::LineFile trace;
+    std::string error;
+    if (!headless.open_outputs(error) || !open_trace(options, trace, error)) {
+        std::fprintf(stderr, "korvane: %s\n", error.c_str());
+        return 3;
+    }
+    bool started = false;
+    int status = run_on(options, replay, seed, headless, trace, started);
+    // A game that never ran writes nothing: every file keeps what it held.
+    return started ? headless.finish(status) : status;
+}
+
+#ifdef KORVANE_HAVE_SDL
+// No X or Wayland display named and no video driver asked for: no window can open, and asking the
+// video library anyway only gets its own complaints on the player's terminal.
+bool no_display() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return false;
+    }
+    return true;
+}
+#endif
+
+// The window host, when this build has one, plugs in here: it runs the game through
+// run_game() and returns the status, or returns -1 when no window can be opened.
+int run_window(const host::Options& options, const host::Recording* replay, int32_t seed) {
+#ifdef KORVANE_HAVE_SDL
+    if (no_display()) {
+        std::fputs(
+            "korvane: no display to open a window on (DISPLAY is not set); running headless\n",
+            stderr);
+        return -1;
+    }
+    std::string error;
+    std::unique_ptr<pc::Host> window = host::make_window_host(options, error);
+    if (!window) {
+        std::fprintf(stderr, "korvane: %s; running headless\n", error.c_str());
+        return -1;
+    }
+    host::LineFile trace;
+    if (!open_trace(options, trace, error)) {
+        std::fprintf(stderr, "korvane: %s\n", error.c_str());
+        return 3;
+    }
+    bool started = false;
+    int status = run_on(options, replay, seed, *window, trace, started);
+    window.reset();
+    // Only bookmark's command, and only when this game queued it: nothing a player, a key
+    // script or a recording typed ever reaches the shell.
+    host::hand_off_start_command(options.type_start_command);
+    return status;
+#else
+    (void)options, (void)replay, (void)seed;
+    return -1;
+#endif
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    host::Options options;
+    host::ParseOutcome parsed = host::parse_command_line(argc, argv, options);
+    if (!parsed.run) {
+        std::fputs(parsed.out.c_str(), stdout);
+        std::fputs(parsed.err.c_str(), stderr);
+        return parsed.status;
+    }
+    std::fputs(parsed.err.c_str(), stderr);  // a damaged settings file: the run goes on
+
+    host::Recording replay;
+    if (!options.replay.empty()) {
+        std::string error;
+        if (!host::load_recording(options.replay, replay, error)) {
+            std::fprintf(stderr, "korvane: %s\n", error.c_str());
+            return 2;
+        }
+        options.adapter = replay.adapter;
+        options.seed = replay.seed;
+        options.machine = pc::machine_kind_name(replay.machine);
+    }
+    const host::Recording* replaying = options.replay.empty() ? nullptr : &replay;
+
+    // Every output is checked before anything runs, so a bad one costs no file its contents.
+    std::string error;
+    if (int status = host::check_outputs(host::output_names(options), error)) {
+        std::fprintf(stderr, "korvane: %s\n", error.c_str());
+        return status;
+    }
+    // A reader that goes away is a failed write (status 3), not the end of the process.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    pc::MachineKind machine = pc::MachineKind::pc;
+    pc::machine_kind_from_name(options.machine, machine);  // checked by the command line
+    pc::reset_machine(options.adapter, machine);
+    pc::set_data_dirs(host::default_data_dirs(host::executable_dir(argv[0])));
+    int32_t seed =
+        options.seed >= 0 ? options.seed : static_cast<int32_t>(std::time(nullptr) & 0xFFFF);
+    pc::set_seed_override(seed);
+
+    if (!options.headless) {
+        int status = run_window(options, replaying, seed);
+        if (status >= 0) return status;
+#ifndef KORVANE_HAVE_SDL
+        std::fprintf(stderr, "korvane: no window host in this build; running headless\n");
+#endif
+    }
+    host::remove_temporaries_on_signals();
+    return run_headless(options, replaying, seed);
+}

@@ -1,0 +1,40 @@
+#include "host/shared/scripted_run.h"
+
+#include <algorithm>
+
+#include "platform/services.h"
+#include "platform/timing.h"
+
+namespace host {
+
+ScriptedRun::ScriptedRun(std::string script, int64_t max_frames)
+    : keys_(std::move(script)), max_frames_(max_frames) {}
+
+void ScriptedRun::catch_up() {
+    now_ = std::max(now_, pc::clock_us());
+}
+
+void ScriptedRun::wait_until(int64_t t_us) {
+    now_ = std::max(now_, t_us);
+    keys_.deliver_due(frames_, now_);
+}
+
+void ScriptedRun::poll() {
+    catch_up();
+    keys_.deliver_due(frames_, now_);
+}
+
+bool ScriptedRun::wait_key() {
+    catch_up();
+    keys_.deliver_due(frames_, now_);
+    return pc::keys_waiting() > 0 || keys_.give_next(frames_, now_);
+}
+
+bool ScriptedRun::frame_end() {
+    ++frames_;
+    catch_up();
+    keys_.deliver_due(frames_, now_);
+    return max_frames_ >= 0 && frames_ >= max_frames_;
+}
+
+}  // namespace host

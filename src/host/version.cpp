@@ -1,9 +1,0 @@
-#include "host/version.h"
-
-namespace host {
-
-const char* version() {
-    return KORVANE_VERSION;
-}
-
-}  // namespace host

@@ -1,0 +1,55 @@
+// The web host: the game in a browser page. The canvas shows the screen, browser keys land in
+// the BIOS buffer, the speaker plays through Web Audio, and every wait of the game yields to
+// the browser (Asyncify), so the game keeps its loops as they are. A scripted run (URL keys)
+// uses a virtual clock like the headless host, so it matches a native run byte for byte. A
+// picture is handed over as soon as the game waits after drawing it; while the page is hidden
+// or unfocused the game's clock stands still.
+// Built only by Emscripten; made by web_main.cpp.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "host/shared/key_script.h"
+#include "host/shared/screen_frame.h"
+#include "host/shared/scripted_run.h"
+#include "host/shared/speaker_synth.h"
+#include "host/shared/typematic.h"
+#include "platform/host.h"
+
+namespace host {
+
+class WebHost final : public pc::Host {
+  public:
+    // scripted: keys come from script on a virtual clock (else script is unused); max_frames
+    // < 0 runs on.
+    WebHost(std::string script, bool scripted, int64_t max_frames);
+
+    int64_t now_us() override;
+    void wait_until(int64_t t_us) override;
+    void poll() override;
+    void wait_key() override;
+    void speaker(int64_t t_us, uint16_t hz, uint16_t divisor) override;
+    void frame_end() override;
+
+    // Hands a changed picture to the page, which shows it at its next repaint.
+    void present();
+
+  private:
+    int64_t real_us() const;
+    void pump();
+    void feed_audio();
+    void yield_if_due();
+
+    ScriptedRun run_;  // the script, a scripted run's clock, and the frames of any run
+    bool scripted_;
+    int64_t last_yield_us_ = 0;
+    int64_t audio_rendered_us_ = 0;
+    Typematic typematic_;
+    SpeakerSynth synth_;
+    std::vector<int16_t> samples_;
+    FrameSource screen_;
+    std::vector<uint32_t> rgba_;  // the picture in the byte order of a canvas' ImageData
+};
+
+}  // namespace host

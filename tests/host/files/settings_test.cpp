@@ -1,0 +1,291 @@
+// The settings file: good and bad files, where it is looked for, the command line over it,
+// headless runs that leave it alone, and writing back that keeps the player's lines and never
+// writes over a damaged file.
+#include "host/files/settings.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "host/program/command_line.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// No test in this program reads or writes the player's own settings: the XDG directory is an
+// empty one of the tests' own.
+class NoPlayersSettings : public testing::Environment {
+  public:
+    void SetUp() override {
+        fs::path d = fs::path(testing::TempDir()) / "settings_test_no_xdg";
+        fs::remove_all(d);
+        setenv("XDG_CONFIG_HOME", d.c_str(), 1);
+    }
+};
+[[maybe_unused]] testing::Environment* const kNoPlayersSettings =
+    testing::AddGlobalTestEnvironment(new NoPlayersSettings);
+
+fs::path fresh_dir(const std::string& name) {
+    fs::path d = fs::path(testing::TempDir()) / ("settings_test_" + name);
+    fs::remove_all(d);
+    fs::create_directories(d);
+    return d;
+}
+
+void put(const fs::path& p, const std::string& text) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+host::ParseOutcome parse(std::vector<std::string> args, host::Options& options) {
+    args.insert(args.begin(), "korvane");
+    std::vector<const char*> argv;
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    return host::parse_command_line(int(argv.size()), argv.data(), options);
+}
+
+TEST(Settings, GoodAndBadFiles) {
+    using R = host::SettingsRead;
+    struct Case {
+        const char* what;
+        const char* text;  // null: no file
+        R read;
+        const char* message;  // what the message holds ("" none)
+        int volume;           // -1: not set
+        bool has_size;
+    };
+    const Case cases[] = {
+        {"every key, comments, spaces, any case",
+         "# mine\n\nwindow_size = 960x720\nfullscreen=TRUE   # on the TV\n  volume =  40\n"
+         "mute = no\nspeaker_filter = off\naspect = yes\ninteger_scale = 1\nmachine = AT\n"
+         "type_start = false\n",
+         R::ok, "", 40, true},
+        {"empty", "", R::ok, "", -1, false},
+        {"windows line ends", "volume = 30\r\nmute = true\r\n", R::ok, "", 30, false},
+        {"unknown key, the good lines still count", "volume = 40\ncolour = blue\n", R::damaged,
+         "f.conf:2: unknown setting 'colour'", 40, false},
+        {"volume out of range", "volume = 140\n", R::damaged, "f.conf:1: volume must be", -1,
+         false},
+        {"window too small", "volume = 20\nwindow_size = 100x100\n", R::damaged, "f.conf:2:", 20,
+         false},
+        {"not a boolean", "mute = maybe\n", R::damaged, "not 'maybe'", -1, false},
+        {"unknown machine", "machine = vax\n", R::damaged, "f.conf:1: machine must be", -1, false},
+        {"no equals sign", "\nvolume 50\n", R::damaged, "f.conf:2: not 'key = value'", -1, false},
+        {"a number with junk", "volume = 5x\n", R::damaged, "f.conf:1:", -1, false},
+        {"missing", nullptr, R::missing, "", -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::path d = fresh_dir("table");
+        fs::path f = d / "f.conf";
+        if (c.text) put(f, c.text);
+        host::Settings s;
+        std::string message;
+        EXPECT_EQ(host::read_settings(f.string(), s, message), c.read);
+        if (*c.message) {
+            EXPECT_NE(message.find(c.message), std::string::npos) << message;
+            EXPECT_EQ(message.find('\n'), std::string::npos);        // one line
+            EXPECT_EQ(message.rfind(f.string(), 0), 0u) << message;  // naming the file first
+        } else {
+            EXPECT_EQ(message, "");
+        }
+        EXPECT_EQ(s.volume.value_or(-1), c.volume);
+        EXPECT_EQ(s.window_width.has_value(), c.has_size);
+    }
+    // The first case, whole.
+    fs::path f = fresh_dir("whole") / "k.conf";
+    put(f, cases[0].text);
+    host::Settings s;
+    std::string message;
+    ASSERT_EQ(host::read_settings(f.string(), s, message), R::ok);
+    EXPECT_EQ(*s.window_width, 960);
+    EXPECT_EQ(*s.window_height, 720);
+    EXPECT_TRUE(*s.fullscreen);
+    EXPECT_FALSE(*s.mute);
+    EXPECT_FALSE(*s.speaker_filter);
+    EXPECT_TRUE(*s.aspect);
+    EXPECT_TRUE(*s.integer_scale);
+    EXPECT_EQ(*s.machine, "at");
+    EXPECT_FALSE(*s.type_start);
+}
+
+TEST(Settings, NulInTheFileIsDamage) {
+    fs::path f = fresh_dir("nul") / "f.conf";
+    put(f, std::string("volume = 1\nmu\0te = true\n", 24));
+    host::Settings s;
+    std::string message;
+    EXPECT_EQ(host::read_settings(f.string(), s, message), host::SettingsRead::damaged);
+    EXPECT_NE(message.find("f.conf:2: not text"), std::string::npos) << message;
+    EXPECT_EQ(s.volume.value_or(-1), 1);
+}
+
+TEST(Settings, UnreadableFiles) {
+    fs::path d = fresh_dir("unreadable");
+    fs::create_directories(d / "a_directory");
+    put(d / "huge", std::string(100000, '#'));
+    for (const char* name : {"a_directory", "huge"}) {
+        SCOPED_TRACE(name);
+        host::Settings s;
+        std::string message;
+        std::string path = (d / name).string();
+        EXPECT_EQ(host::read_settings(path, s, message), host::SettingsRead::unreadable);
+        EXPECT_NE(message.find(path), std::string::npos) << message;
+        // ... and never written over.
+        host::Settings change;
+        change.volume = 10;
+        EXPECT_FALSE(host::write_settings(path, change, message));
+    }
+    EXPECT_TRUE(fs::is_directory(d / "a_directory"));
+    EXPECT_EQ(fs::file_size(d / "huge"), 100000u);
+}
+
+TEST(Settings, WhereTheFileIsLookedFor) {
+    std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    std::string old_xdg = xdg ? xdg : "";
+    setenv("HOME", "/home/pilot", 1);
+    setenv("XDG_CONFIG_HOME", "/etc/xdg-pilot", 1);
+    EXPECT_EQ(host::default_settings_path(), "/etc/xdg-pilot/korvane/korvane.conf");
+    setenv("XDG_CONFIG_HOME", "relative/ignored", 1);
+    EXPECT_EQ(host::default_settings_path(), "/home/pilot/.config/korvane/korvane.conf");
+    unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(host::default_settings_path(), "/home/pilot/.config/korvane/korvane.conf");
+    setenv("HOME", home.c_str(), 1);
+    if (xdg) setenv("XDG_CONFIG_HOME", old_xdg.c_str(), 1);
+}
+
+// The XDG settings file of a pretend user, for the command line's tests.
+class SettingsOnTheCommandLine : public testing::Test {
+  protected:
+    void SetUp() override {
+        const char* xdg = std::getenv("XDG_CONFIG_HOME");
+        had_xdg_ = xdg != nullptr;
+        if (xdg) old_xdg_ = xdg;
+        dir_ = fresh_dir("xdg");
+        setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
+        put(dir_ / "korvane/korvane.conf",
+            "volume = 70\nmachine = turbo\nwindow_size = 800x600\naspect = false\n"
+            "type_start = false\nspeaker_filter = false\n");
+    }
+    void TearDown() override {
+        if (had_xdg_)
+            setenv("XDG_CONFIG_HOME", old_xdg_.c_str(), 1);
+        else
+            unsetenv("XDG_CONFIG_HOME");
+    }
+    fs::path dir_;
+    bool had_xdg_ = false;
+    std::string old_xdg_;
+};
+
+TEST_F(SettingsOnTheCommandLine, TheFileFillsInAndTheCommandLineWins) {
+    host::Options o;
+    ASSERT_TRUE(parse({}, o).run);
+    EXPECT_EQ(o.volume, 70);
+    EXPECT_EQ(o.machine, "turbo");
+    EXPECT_EQ(o.window_width, 800);
+    EXPECT_EQ(o.window_height, 600);
+    EXPECT_TRUE(o.no_aspect);
+    EXPECT_FALSE(o.type_start_command);
+    EXPECT_FALSE(o.speaker_filter);
+    EXPECT_EQ(o.settings_file, (dir_ / "korvane/korvane.conf").string());
+    EXPECT_TRUE(o.settings_writable);
+
+    host::Options given;
+    ASSERT_TRUE(parse({"--volume", "30", "--machine", "at", "--scale", "2"}, given).run);
+    EXPECT_EQ(given.volume, 30);
+    EXPECT_EQ(given.machine, "at");
+    EXPECT_EQ(given.window_width, 0);  // --scale says the size
+    EXPECT_TRUE(given.no_aspect);      // what the command line left alone still comes
+}
+
+TEST_F(SettingsOnTheCommandLine, NoConfigAndHeadlessLeaveTheFileAlone) {
+    struct Case {
+        std::vector<std::string> args;
+        bool read;
+    };
+    fs::path other = dir_ / "other.conf";
+    put(other, "volume = 20\nmachine = turbo\n");
+    const Case cases[] = {
+        {{"--no-config"}, false},
+        {{"--headless"}, false},
+        {{"--headless", "--config", other.string()}, true},
+        {{"--config", other.string()}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front() + (c.args.size() > 1 ? " " + c.args[1] : ""));
+        host::Options o;
+        ASSERT_TRUE(parse(c.args, o).run);
+        EXPECT_EQ(o.machine, c.read ? "turbo" : "pc");
+        EXPECT_EQ(o.volume, c.read ? 20 : 100);
+        EXPECT_EQ(o.settings_file.empty(), !c.read);
+    }
+    host::Options both;
+    EXPECT_FALSE(parse({"--no-config", "--config", other.string()}, both).run);
+}
+
+TEST_F(SettingsOnTheCommandLine, DamagedFileGivesOneLineAndIsNotWrittenBack) {
+    fs::path f = dir_ / "korvane/korvane.conf";
+    put(f, "volume = 70\nvolume = loud\n");
+    host::Options o;
+    host::ParseOutcome r = parse({}, o);
+    ASSERT_TRUE(r.run);
+    EXPECT_EQ(r.err, "korvane: " + f.string() +
+                         ":2: volume must be a percentage, 0 to 100, not 'loud'; the defaults "
+                         "stand for it\n");
+    EXPECT_EQ(o.volume, 70);
+    EXPECT_FALSE(o.settings_writable);
+    host::Settings change;
+    change.volume = 10;
+    std::string message;
+    EXPECT_FALSE(host::write_settings(f.string(), change, message));
+    EXPECT_NE(message.find("damaged"), std::string::npos) << message;
+    EXPECT_EQ(slurp(f), "volume = 70\nvolume = loud\n");
+}
+
+TEST(Settings, WritingBackKeepsThePlayersLines) {
+    fs::path f = fresh_dir("write") / "k.conf";
+    put(f, "# my settings\nvolume = 70   # quiet at night\n\nmachine = at\n");
+    host::Settings change;
+    change.volume = 40;
+    change.window_width = 1024;
+    change.window_height = 768;
+    change.mute = true;
+    std::string message;
+    ASSERT_TRUE(host::write_settings(f.string(), change, message)) << message;
+    EXPECT_EQ(slurp(f),
+              "# my settings\nvolume = 40  # quiet at night\n\nmachine = at\n"
+              "window_size = 1024x768\nmute = true\n");
+    host::Settings back;
+    EXPECT_EQ(host::read_settings(f.string(), back, message), host::SettingsRead::ok);
+    EXPECT_EQ(*back.volume, 40);
+    EXPECT_EQ(*back.window_width, 1024);
+    EXPECT_EQ(*back.machine, "at");
+}
+
+TEST(Settings, WritingANewFileMakesItsDirectory) {
+    fs::path f = fresh_dir("new") / "config/korvane/korvane.conf";
+    host::Settings change;
+    change.fullscreen = true;
+    std::string message;
+    ASSERT_TRUE(host::write_settings(f.string(), change, message)) << message;
+    host::Settings back;
+    EXPECT_EQ(host::read_settings(f.string(), back, message), host::SettingsRead::ok) << message;
+    EXPECT_TRUE(*back.fullscreen);
+    EXPECT_FALSE(back.volume.has_value());  // the others only shown, commented out
+    EXPECT_NE(slurp(f).find("# volume = 100\n"), std::string::npos);
+}
+
+}  // namespace

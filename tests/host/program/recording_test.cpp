@@ -1,0 +1,333 @@
+// Recordings: the file (what a damaged or foreign one gets), the recording and replaying hosts
+// around a scripted host, and a whole game recorded and replayed through the executable.
+#include "host/program/recording.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/machine.h"
+#include "platform/services.h"
+#include "support/key_buffer.h"
+#include "support/run_exe.h"
+#include "support/temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using test::buffer_contents;
+
+// ---- The file -------------------------------------------------------------------------------
+
+const char kGood[] =
+    "korvane-recording 1\n"
+    "seed 4711\n"
+    "adapter 1\n"
+    "machine turbo\n"
+    "key 3 120 45\n"
+    "key 3 53 6\n"
+    "key 90 0 72\n"
+    "end 120\n";
+
+TEST(RecordingFile, ReadsWhatItWrites) {
+    host::Recording r;
+    std::string error;
+    ASSERT_TRUE(host::parse_recording(kGood, "good", r, error)) << error;
+    EXPECT_EQ(r.seed, 4711);
+    EXPECT_EQ(r.adapter, pc::Adapter::cga);
+    EXPECT_EQ(r.machine, pc::MachineKind::turbo);
+    ASSERT_EQ(r.keys.size(), 3u);
+    EXPECT_EQ(r.keys[1].call, 3);
+    EXPECT_EQ(r.keys[1].character, '5');
+    EXPECT_EQ(r.keys[1].scan, 6);
+    EXPECT_EQ(r.keys[2].character, 0);
+    EXPECT_EQ(r.keys[2].scan, 72);
+    EXPECT_EQ(r.calls, 120);
+    EXPECT_EQ(host::recording_text(r), kGood);
+}
+
+// Recordings from before the machine line kept the pace of the delays alone, and replay so.
+TEST(RecordingFile, WithoutAMachineLineItIsInstant) {
+    host::Recording r;
+    std::string error;
+    ASSERT_TRUE(host::parse_recording("korvane-recording 1\nseed 4\nend 7\n", "old", r, error))
+        << error;
+    EXPECT_EQ(r.machine, pc::MachineKind::instant);
+}
+
+TEST(RecordingFile, DamagedOrForeignFilesAreRefusedWithAReason) {
+    struct Case {
+        std::string text;
+        std::string says;
+    };
+    const std::string head = "korvane-recording 1\nseed 1\n";
+    const Case cases[] = {
+        {"", "not a korvane recording"},
+        {"P1\n3 2\n", "not a korvane recording"},
+        {"korvane-recording\nseed 1\nend 0\n", "not a korvane recording"},
+        {"korvane-recording 2\nseed 1\nend 0\n", "version 2"},
+        {"korvane-recording 1\nend 0\n", "no seed"},
+        {"korvane-recording 1\nseed 65536\nend 0\n", "line 2"},
+        {"korvane-recording 1\nseed -1\nend 0\n", "seed"},
+        {head + "adapter 77\nend 0\n", "adapter"},
+        {head + "machine xt\nend 0\n", "the machine is pc, turbo, at or instant"},
+        {head + "machine\nend 0\n", "line 3"},
+        {head + "key 5 1 2\nkey 4 1 2\nend 9\n", "out of order"},
+        {head + "key 0 1 2\nend 9\n", "line 3"},
+        {head + "key 5 256 2\nend 9\n", "line 3"},
+        {head + "key 5 1\nend 9\n", "line 3"},
+        {head + "key 5 x 2\nend 9\n", "line 3"},
+        {head + "key 99999999999999999999 1 2\nend 9\n", "line 3"},
+        {head + "key 5 1 2\n", "cut short"},
+        {head + "key 9 1 2\nend 5\n", "line 4"},  // ends before its last key
+        {head + "end 0\nkey 1 1 1\n", "follow the end"},
+        {head + "mouse 1 2\nend 0\n", "unknown line"},
+        {std::string("korvane-recording 1\nseed 1\0\nend 0\n", 33), "line 2"},
+        {"korvane-recording 01\nseed 1\nend 0\n", "not a korvane recording"},
+        {"korvane-recording +1\nseed 1\nend 0\n", "not a korvane recording"},
+        {head + "seed 2\nend 0\n", "line 3: a second seed line"},
+        {head + "adapter 1\nadapter 1\nend 0\n", "line 4: a second adapter line"},
+        {head + "machine pc\nmachine pc\nend 0\n", "line 4: a second machine line"},
+        {head + "key 05 1 2\nend 9\n", "line 3"},
+        {head + "key -0 1 2\nend 9\n", "line 3"},
+        {head + "key 2305843009213693952 1 2\nend 9\n", "line 3"},  // past a quarter of 2^63
+        {head + "# " + std::string(300, 'c') + "\nend 0\n", "line 3: longer than 256"},
+        {head + "\x1b]0;owned\x07 1\nend 0\n", "unknown line '\\x1B]0;owned\\x07'"},
+        {head + std::string(200, 'w') + "\nend 0\n",
+         "unknown line '" + std::string(40, 'w') + "...'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        host::Recording r;
+        std::string error;
+        EXPECT_FALSE(host::parse_recording(c.text, "f.rec", r, error));
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+        EXPECT_NE(error.find("f.rec"), std::string::npos) << error;
+    }
+}
+
+TEST(RecordingFile, NumbersTakeAllNineteenDigitsTheCallCountAllows) {
+    const std::string text =
+        "korvane-recording 1\nseed 0\nadapter -2\nmachine at\nkey 2305843009213693951 1 2\n"
+        "end 2305843009213693951\n";
+    host::Recording r;
+    std::string error;
+    ASSERT_TRUE(host::parse_recording(text, "long.rec", r, error)) << error;
+    EXPECT_EQ(r.calls, INT64_MAX / 4);
+    EXPECT_EQ(r.adapter, pc::Adapter::none);
+    EXPECT_EQ(host::recording_text(r), text);
+}
+
+TEST(RecordingFile, OversizedFilesAndLinesAreRefusedWithoutReadingThemWhole) {
+    test::TempDir dir;
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* says;
+    };
+    const std::string head = "korvane-recording 1\nseed 1\n";
+    const Case cases[] = {
+        {"long-line.rec", head + std::string(1 << 20, 'k'), "line 3: longer than 256"},
+        {"big.rec", head + std::string(host::kMaxRecordingBytes, '\n'), "larger than"},
+        {"exact-line.rec", head + "# " + std::string(254, 'c') + "\n", "cut short"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(c.name, std::ios::binary) << c.text;
+        host::Recording r;
+        std::string error;
+        EXPECT_FALSE(host::load_recording(c.name, r, error));
+        EXPECT_NE(error.find(std::string("'") + c.name + "'"), std::string::npos) << error;
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    }
+}
+
+TEST(RecordingFile, MissingOrUnreadableFileIsRefusedByName) {
+    test::TempDir dir;
+    std::filesystem::create_directory("a-directory");
+    for (const char* path : {"missing.rec", "a-directory"}) {
+        SCOPED_TRACE(path);
+        host::Recording r;
+        std::string error;
+        EXPECT_FALSE(host::load_recording(path, r, error));
+        EXPECT_NE(error.find(std::string("cannot read '") + path + "'"), std::string::npos)
+            << error;
+    }
+}
+
+// ---- The hosts ------------------------------------------------------------------------------
+
+// A host whose keys come at given calls (counted as the recording counts them).
+class ScriptedHost : public pc::Host {
+  public:
+    std::map<int64_t, std::vector<std::pair<uint8_t, uint8_t>>> keys;
+    int64_t calls = 0;
+    std::string log;  // p w k f: the calls that reached this host
+
+    int64_t now_us() override { return 0; }
+    void wait_until(int64_t) override { call('w'); }
+    void poll() override { call('p'); }
+    void wait_key() override { call('k'); }
+    void speaker(int64_t, uint16_t, uint16_t) override {}
+    void frame_end() override { call('f'); }
+
+  private:
+    void call(char c) {
+        log += c;
+        for (auto [ch, scan] : keys[++calls]) pc::push_key(ch, scan);
+    }
+};
+
+// Drives a host the way the game does and notes the buffer after each call.
+std::vector<std::string> drive(pc::Host& h, const std::string& calls) {
+    std::vector<std::string> seen;
+    for (char c : calls) {
+        if (c == 'p') h.poll();
+        if (c == 'w') h.wait_until(0);
+        if (c == 'f') h.frame_end();
+        if (c == 'k') {
+            if (pc::keys_waiting() == 0) h.wait_key();
+        }
+        if (c == 'g') {  // the game takes a key
+            pc::getch();
+            continue;
+        }
+        seen.push_back(buffer_contents());
+    }
+    return seen;
+}
+
+TEST(RecordingHosts, ReplayPutsTheSameKeysInAtTheSamePoints) {
+    pc::reset_machine();
+    ScriptedHost live;
+    live.keys[2] = {{'x', 45}};
+    live.keys[4] = {{0, 72}, {' ', 57}};  // two in one frame end
+    live.keys[6] = {{'5', 6}};
+    const std::string calls = "pwwfpggggkgpw";
+    host::RecordingHost recorder(live, 99, pc::Adapter::vga, pc::machine().kind);
+    std::vector<std::string> recorded = drive(recorder, calls);
+    const host::Recording& r = recorder.recording();
+    ASSERT_EQ(r.keys.size(), 4u);
+    EXPECT_EQ(r.keys[0].call, 2);
+    EXPECT_EQ(r.keys[1].call, 4);
+    EXPECT_EQ(r.keys[2].call, 4);
+    EXPECT_EQ(r.keys[3].call, 6);
+    EXPECT_EQ(r.calls, 8);
+    EXPECT_EQ(r.seed, 99);
+
+    // A host with other keys of its own: only the recorded ones arrive, where they did.
+    pc::reset_machine();
+    ScriptedHost other;
+    other.keys[1] = {{'q', 16}};
+    other.keys[4] = {{'z', 44}};
+    host::ReplayHost replay(other, r);
+    EXPECT_EQ(drive(replay, calls), recorded);
+    // The key wait was answered from the recording: the inner host only polled there.
+    EXPECT_EQ(other.log, "pwwfpppw");
+    EXPECT_TRUE(replay.used_up());
+}
+
+TEST(RecordingHosts, AfterTheRecordingTheInnerHostHasTheKeyboard) {
+    pc::reset_machine();
+    host::Recording r;
+    r.keys = {{1, 'a', 30}};
+    ScriptedHost inner;
+    inner.keys[3] = {{'b', 48}};
+    host::ReplayHost replay(inner, r);
+    EXPECT_EQ(drive(replay, "pgwk"), (std::vector<std::string>{"97/30", "", "98/48"}));
+    EXPECT_EQ(inner.log, "pwk");
+}
+
+TEST(RecordingHosts, ReplayThatNoLongerFitsEndsWithStatus2) {
+    pc::reset_machine();
+    host::Recording r;
+    r.keys = {{5, 'a', 30}};  // the game blocks at call 2, where nothing was recorded
+    ScriptedHost inner;
+    host::ReplayHost replay(inner, r);
+    replay.poll();
+    try {
+        replay.wait_key();
+        FAIL() << "no end";
+    } catch (const pc::ProcessExit& e) {
+        EXPECT_EQ(e.status, 2);
+    }
+}
+
+// ---- Through the executable -----------------------------------------------------------------
+
+using Outcome = test::ExeOutcome;
+
+class RecordingRun : public test::ExeTest {
+  protected:
+    Outcome korvane(const std::vector<std::string>& args) { return test::run_exe(dir_, args); }
+    std::string read(const std::string& name) { return test::slurp(dir_ / name); }
+    void write(const std::string& name, const std::string& text) {
+        std::ofstream(dir_ / name, std::ios::binary) << text;
+    }
+};
+
+TEST_F(RecordingRun, ReplayedGameIsTheRecordedGame) {
+    for (const char* machine : {"pc", "turbo", "at", "instant"}) {
+        SCOPED_TRACE(machine);
+        // Speed 9, steering, firing and a held-down arrow, then Esc and no more games.
+        Outcome rec =
+            korvane({"--headless", "--seed", "321", "--machine", machine, "--keys",
+                     "x 9 x @f5 right @f6 right @f40 space @f41 up @f42 up @f43 up "
+                     "@f60 down @f90 space @f300 esc n",
+                     "--trace", "a.trace", "--dump-screen", "a.bin", "--record", "game.rec"});
+        ASSERT_EQ(rec.status, 0) << rec.err;
+        std::string trace = read("a.trace");
+        ASSERT_GT(std::count(trace.begin(), trace.end(), '\n'), 250);
+        // No seed, no machine and no keys: all come from the recording.
+        Outcome rep = korvane(
+            {"--headless", "--replay", "game.rec", "--trace", "b.trace", "--dump-screen", "b.bin"});
+        EXPECT_EQ(rep.status, 0) << rep.err;
+        EXPECT_EQ(read("b.trace"), trace);
+        EXPECT_EQ(read("b.bin"), read("a.bin"));
+    }
+    // A different seed gives a different game, so the seed really came from the file.
+    Outcome other = korvane({"--headless", "--seed", "322", "--machine", "instant", "--keys",
+                             "x 9 x @f300 esc n", "--trace", "c.trace"});
+    ASSERT_EQ(other.status, 0) << other.err;
+    EXPECT_NE(read("c.trace"), read("a.trace"));
+}
+
+// A recording made before the machine line replays at the pace it was made at: the delays alone.
+TEST_F(RecordingRun, AnOldRecordingReplaysOnTheInstantMachine) {
+    Outcome rec =
+        korvane({"--headless", "--seed", "44", "--machine", "instant", "--keys",
+                 "x 9 x @f20 space @f150 esc n", "--trace", "a.trace", "--record", "new.rec"});
+    ASSERT_EQ(rec.status, 0) << rec.err;
+    std::string text = read("new.rec");
+    const size_t at = text.find("machine instant\n");
+    ASSERT_NE(at, std::string::npos) << text;
+    write("old.rec", text.erase(at, 16));
+    Outcome rep = korvane({"--headless", "--replay", "old.rec", "--trace", "b.trace"});
+    EXPECT_EQ(rep.status, 0) << rep.err;
+    EXPECT_EQ(read("b.trace"), read("a.trace"));
+}
+
+TEST_F(RecordingRun, BadReplayFileEndsWithStatus2) {
+    write("foreign.rec", "GIF89a\x01\x00\x01\x00");
+    write("cut.rec", "korvane-recording 1\nseed 5\nkey 3 120 45\n");
+    for (const char* name : {"foreign.rec", "cut.rec", "missing.rec"}) {
+        SCOPED_TRACE(name);
+        Outcome r = korvane({"--headless", "--replay", name, "--keys", "x"});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find(name), std::string::npos) << r.err;
+    }
+}
+
+TEST_F(RecordingRun, UnwritableRecordingIsReported) {
+    Outcome r = korvane({"--headless", "--keys", "x", "--record", "no-such-dir/x.rec"});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_NE(r.err.find("no-such-dir/x.rec"), std::string::npos) << r.err;
+}
+
+}  // namespace
