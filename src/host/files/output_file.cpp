@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "host/files/temporaries.h"
-#include "platform/message_text.h"
+#include "platform/host_calls.h"
 
 namespace host {
 namespace {

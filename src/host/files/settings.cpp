@@ -10,8 +10,7 @@
 #include <vector>
 
 #include "host/files/output_file.h"
-#include "platform/message_text.h"
-#include "platform/timing.h"
+#include "platform/host_calls.h"
 
 namespace host {
 namespace {

@@ -9,8 +9,7 @@
 #include "host/files/settings.h"
 #include "host/program/version.h"
 #include "host/shared/key_script.h"
-#include "platform/message_text.h"
-#include "platform/timing.h"
+#include "platform/host_calls.h"
 
 namespace host {
 namespace {

@@ -18,9 +18,7 @@
 #include "host/program/start_command.h"
 #include "host/shared/options.h"
 #include "host/shared/tracing_host.h"
-#include "platform/machine.h"
-#include "platform/services.h"
-#include "platform/timing.h"
+#include "platform/host_calls.h"
 #ifdef KORVANE_HAVE_SDL
 #include "host/shared/window_host.h"
 #endif

@@ -8,10 +8,8 @@
 #include <sstream>
 #include <string_view>
 
+#include "host/shared/key_delivery.h"
 #include "platform/host_calls.h"
-#include "platform/message_text.h"
-#include "platform/services.h"
-#include "platform/timing.h"
 
 namespace host {
 
@@ -279,15 +277,47 @@ bool RecordingHost::finish(std::string& error) {
     return file_.commit(error);
 }
 
+namespace {
+
+// The keys the host inside delivers during one call, as they go into the buffer.
+class KeysNoted final : public KeyTap {
+  public:
+    std::vector<pc::BufferedKey> keys;
+
+  private:
+    bool take(uint8_t character, uint8_t scan) override {
+        if (!pass(character, scan)) return false;  // lost: the game never sees it
+        keys.emplace_back(character, scan);
+        return true;
+    }
+};
+
+// The keys the host inside delivers during one call, held back from the buffer: they are not
+// part of the recorded game.
+class KeysHeldBack final : public KeyTap {
+  public:
+    // The run ended inside the call: the keys go where the host typed them after all.
+    void let_through() {
+        for (auto [character, scan] : keys_) pass(character, scan);
+    }
+
+  private:
+    bool take(uint8_t character, uint8_t scan) override {
+        keys_.emplace_back(character, scan);
+        return true;
+    }
+    std::vector<pc::BufferedKey> keys_;
+};
+
+}  // namespace
+
 template <class Call>
 void RecordingHost::counted(Call call) {
     int64_t n = ++rec_.calls;
-    int before = pc::key_mark();
-    // A run ended inside the call (the window closed) keeps the keys that came before.
+    KeysNoted noted;
+    // A run ended inside the call (the window closed) keeps the keys of the calls before.
     call();
-    // The keys that entered the buffer during the call.
-    for (auto [character, scan] : pc::keys_since(before))
-        rec_.keys.push_back(RecordedKey{n, character, scan});
+    for (auto [character, scan] : noted.keys) rec_.keys.push_back(RecordedKey{n, character, scan});
 }
 
 void RecordingHost::wait_until(int64_t t_us) {
@@ -310,7 +340,7 @@ ReplayHost::ReplayHost(pc::Host& inner, const Recording& recording)
 
 void ReplayHost::deliver() {
     while (next_ < rec_.keys.size() && rec_.keys[next_].call == calls_) {
-        pc::push_key(rec_.keys[next_].character, rec_.keys[next_].scan);
+        deliver_key(rec_.keys[next_].character, rec_.keys[next_].scan);
         ++next_;
     }
 }
@@ -322,10 +352,15 @@ void ReplayHost::replayed(Call call) {
         call();
         return;
     }
-    int before = pc::key_mark();
-    call();
-    // The inner host's own keys are not part of the recorded game.
-    pc::take_back_keys(before);
+    {
+        KeysHeldBack held;
+        try {
+            call();
+        } catch (...) {
+            held.let_through();
+            throw;
+        }
+    }
     deliver();
 }
 

@@ -9,7 +9,6 @@
 #include <cstring>
 
 #include "platform/host_calls.h"
-#include "platform/message_text.h"
 
 namespace host {
 namespace {

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "host/shared/screen_frame.h"
-#include "platform/machine.h"
+#include "platform/host_calls.h"
 
 namespace host {
 

@@ -10,10 +10,9 @@
 #include "host/sdl/sdl_keymap.h"
 #include "host/sdl/sdl_present.h"
 #include "host/sdl/sdl_quiet_start.h"
+#include "host/shared/key_delivery.h"
 #include "host/shared/window_host.h"
-#include "platform/machine.h"
-#include "platform/services.h"
-#include "platform/timing.h"
+#include "platform/host_calls.h"
 
 namespace host {
 
@@ -187,7 +186,7 @@ void SdlWindowHost::pump() {
     // The sound card's thread renders on from here by itself.
     if (audio_) audio_->clock(now_us(), !paused());
     if (!paused())
-        for (const Keystroke& k : typematic_.due(now_us())) pc::push_key(k.character, k.scan);
+        for (const Keystroke& k : typematic_.due(now_us())) deliver_key(k.character, k.scan);
 }
 
 void SdlWindowHost::handle(const SDL_Event& e) {
@@ -278,7 +277,7 @@ void SdlWindowHost::key_down(const SDL_KeyboardEvent& k) {
 }
 
 void SdlWindowHost::press(int id, Keystroke stroke) {
-    pc::push_key(stroke.character, stroke.scan);
+    deliver_key(stroke.character, stroke.scan);
     typematic_.press(id, stroke, now_us());
 }
 

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "host/shared/pc_keyboard.h"
-#include "platform/message_text.h"
+#include "platform/host_calls.h"
 
 namespace host {
 namespace {

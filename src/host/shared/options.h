@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/machine.h"
+#include "platform/host_calls.h"
 
 namespace host {
 

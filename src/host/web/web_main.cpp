@@ -12,10 +12,6 @@
 #include "host/shared/tracing_host.h"
 #include "host/web/web_host.h"
 #include "platform/host_calls.h"
-#include "platform/machine.h"
-#include "platform/message_text.h"
-#include "platform/services.h"
-#include "platform/timing.h"
 #include "state/game_state.h"
 
 EM_JS(int, korvane_js_param, (const char* name, char* out, int size), {
