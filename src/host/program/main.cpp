@@ -149,7 +149,13 @@ int main(int argc, char* argv[]) {
         }
         options.adapter = replay.adapter;
         options.seed = replay.seed;
-        options.machine = pc::machine_kind_name(replay.machine);
+        if (options.machine_given && options.machine != replay.machine)
+            std::fprintf(stderr,
+                         "korvane: --replay plays on the recording's machine, %s, not on "
+                         "--machine %s\n",
+                         pc::machine_kind_name(replay.machine),
+                         pc::machine_kind_name(options.machine));
+        options.machine = replay.machine;
     }
     const host::Recording* replaying = options.replay.empty() ? nullptr : &replay;
 
@@ -162,9 +168,7 @@ int main(int argc, char* argv[]) {
     // A reader that goes away is a failed write (status 3), not the end of the process.
     std::signal(SIGPIPE, SIG_IGN);
 
-    pc::MachineKind machine = pc::MachineKind::pc;
-    pc::machine_kind_from_name(options.machine, machine);  // checked by the command line
-    pc::reset_machine(options.adapter, machine);
+    pc::reset_machine(options.adapter, options.machine);
     pc::set_data_dirs(host::default_data_dirs(host::executable_dir(argv[0])));
     int32_t seed =
         options.seed >= 0 ? options.seed : static_cast<int32_t>(std::time(nullptr) & 0xFFFF);

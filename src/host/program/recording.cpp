@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "host/shared/key_delivery.h"
+#include "host/shared/plain_text.h"
 #include "platform/host_calls.h"
 
 namespace host {
@@ -41,22 +42,13 @@ bool known_adapter(int code) {
 bool number(std::string_view word, int64_t lo, int64_t hi, int64_t& out) {
     bool negative = !word.empty() && word[0] == '-';
     std::string_view digits = word.substr(negative ? 1 : 0);
-    if (digits.empty() || digits.size() > 19) return false;
-    if (digits[0] == '0' && (digits.size() > 1 || negative)) return false;
-    uint64_t v = 0;  // 19 digits always fit
-    for (char c : digits) {
-        if (c < '0' || c > '9') return false;
-        v = v * 10 + static_cast<uint64_t>(c - '0');
-    }
-    if (v > static_cast<uint64_t>(INT64_MAX)) return false;
-    int64_t value = negative ? -static_cast<int64_t>(v) : static_cast<int64_t>(v);
+    if (!digits.empty() && digits[0] == '0' && (digits.size() > 1 || negative)) return false;
+    std::optional<int64_t> v = decimal(digits, 19, 0, INT64_MAX);
+    if (!v) return false;
+    int64_t value = negative ? -*v : *v;
     if (value < lo || value > hi) return false;
     out = value;
     return true;
-}
-
-std::string quoted(std::string_view name) {
-    return "'" + pc::message_text(name, 120) + "'";
 }
 
 bool blank(char c) {

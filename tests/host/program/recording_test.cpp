@@ -345,6 +345,24 @@ TEST_F(RecordingRun, AnOldRecordingReplaysOnTheInstantMachine) {
     EXPECT_EQ(read("b.trace"), read("a.trace"));
 }
 
+// --machine cannot change a recording's pace: one line says which machine the replay keeps.
+TEST_F(RecordingRun, ReplayOnAnotherMachineSaysTheRecordingsMachineIsUsed) {
+    Outcome rec = korvane({"--headless", "--seed", "45", "--machine", "at", "--keys",
+                           "x 9 x @f30 esc n", "--trace", "a.trace", "--record", "at.rec"});
+    ASSERT_EQ(rec.status, 0) << rec.err;
+    const std::string said =
+        "korvane: --replay plays on the recording's machine, at, not on "
+        "--machine turbo\n";
+    for (const char* machine : {"turbo", "AT"}) {
+        SCOPED_TRACE(machine);
+        Outcome rep = korvane(
+            {"--headless", "--replay", "at.rec", "--machine", machine, "--trace", "b.trace"});
+        EXPECT_EQ(rep.status, 0) << rep.err;
+        EXPECT_EQ(rep.err, machine == std::string("turbo") ? said : "");
+        EXPECT_EQ(read("b.trace"), read("a.trace"));
+    }
+}
+
 TEST_F(RecordingRun, BadReplayFileEndsWithStatus2) {
     write("foreign.rec", "GIF89a\x01\x00\x01\x00");
     write("cut.rec", "korvane-recording 1\nseed 5\nkey 3 120 45\n");
