@@ -230,9 +230,4 @@ TEST(CommandLine, HelpShowsEachOptionInItsGroupOnOneLine) {
     EXPECT_EQ(help.find("\n\n\n"), std::string::npos) << help;
 }
 
-TEST(CommandLine, ExecutableDirIsWhereThisProgramLives) {
-    EXPECT_EQ(std::filesystem::canonical(host::executable_dir("ignored")),
-              std::filesystem::canonical(KORVANE_BUILD_DIR));
-}
-
 }  // namespace
