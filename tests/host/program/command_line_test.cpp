@@ -224,8 +224,11 @@ TEST(CommandLine, HelpShowsEachOptionInItsGroupOnOneLine) {
     };
     for (const auto& [option, group] : cases) EXPECT_EQ(group_of(help, option), group) << option;
     // Every option's text on the option's own line; one blank line between groups.
-    for (const std::string& line : test::lines_of(help))
-        if (line.rfind("  --", 0) == 0) EXPECT_NE(line.find("   ", 4), std::string::npos) << line;
+    for (const std::string& line : test::lines_of(help)) {
+        if (line.rfind("  --", 0) == 0) {
+            EXPECT_NE(line.find("   ", 4), std::string::npos) << line;
+        }
+    }
     EXPECT_EQ(help.find("Excludes"), std::string::npos) << help;
     EXPECT_EQ(help.find("\n\n\n"), std::string::npos) << help;
 }
