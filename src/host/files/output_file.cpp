@@ -37,6 +37,14 @@ std::string real_dir(const std::string& dir) {
     return realpath(dir.c_str(), buf) ? std::string(buf) : std::string();
 }
 
+// Where a file not there yet would be made: its directory's real path and its name; empty when
+// the directory is not there.
+std::string resolved_new(const std::string& name) {
+    std::string dir = real_dir(parent_of(name));
+    if (dir.empty()) return "";
+    return (dir == "/" ? "" : dir) + "/" + base_of(name);
+}
+
 bool fail(std::string& error, const std::string& name, const std::string& why) {
     error = "cannot write " + quoted(name) + ": " + why;
     return false;
@@ -120,9 +128,8 @@ bool check_output(const std::string& name, OutputTarget& out, std::string& error
         struct stat lst;
         if (lstat(name.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode))
             return fail(error, name, "a symbolic link to nothing");
-        std::string dir = real_dir(parent_of(name));
-        if (dir.empty()) return fail(error, name, "no such directory");
-        out.path = (dir == "/" ? "" : dir) + "/" + base_of(name);
+        out.path = resolved_new(name);
+        if (out.path.empty()) return fail(error, name, "no such directory");
     }
     std::string dir = parent_of(out.path);
     if (access(dir.c_str(), W_OK | X_OK) != 0)
@@ -145,6 +152,29 @@ int check_outputs(const std::vector<std::string>& names, std::string& error) {
             }
         }
         seen.push_back(t);
+    }
+    return 0;
+}
+
+int check_inputs(const std::vector<NamedFile>& inputs, const std::vector<NamedFile>& outputs,
+                 std::string& error) {
+    for (const NamedFile& in : inputs) {
+        if (in.name.empty()) continue;
+        struct stat st;
+        bool exists = stat(in.name.c_str(), &st) == 0;
+        std::string path = exists ? std::string() : resolved_new(in.name);
+        if (!exists && path.empty()) continue;  // no output can be there either
+        for (const NamedFile& out : outputs) {
+            OutputTarget t;
+            std::string unused;
+            if (out.name.empty() || !check_output(out.name, t, unused) || t.device) continue;
+            bool same = exists ? t.exists && t.dev == st.st_dev && t.ino == st.st_ino
+                               : !t.exists && t.path == path;
+            if (same) {
+                error = out.option + " would write over " + quoted(in.name) + ", " + in.option;
+                return 2;
+            }
+        }
     }
     return 0;
 }

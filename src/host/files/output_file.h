@@ -35,6 +35,19 @@ bool check_output(const std::string& name, OutputTarget& out, std::string& error
 // game runs.
 int check_outputs(const std::vector<std::string>& names, std::string& error);
 
+// A file a run reads or writes, with what names it for messages: the option that writes it
+// ("--trace"), or what the run reads from it ("the file --replay reads").
+struct NamedFile {
+    std::string option;
+    std::string name;  // as given; empty for an option not given
+};
+
+// Checks that no output is a file the run reads: the same file where the output is there, else
+// the same place. Returns 0, else 2 with a message naming both and the file. Called by main
+// after check_outputs, before the game runs.
+int check_inputs(const std::vector<NamedFile>& inputs, const std::vector<NamedFile>& outputs,
+                 std::string& error);
+
 // How a FIFO or a character device gets its bytes (a regular file is always renamed into place).
 enum class Delivery {
     at_end,    // kept aside and written once, at commit(): a reader sees one whole file
