@@ -184,13 +184,22 @@ int main(int argc, char* argv[]) {
         options.seed >= 0 ? options.seed : static_cast<int32_t>(std::time(nullptr) & 0xFFFF);
     pc::set_seed_override(seed);
 
+    // The files are replaced together at the end, or none of them.
+    host::OutputsTogether outputs_together(names);
+    int status = -1;
     if (!options.headless) {
-        int status = run_window(options, replaying, seed);
-        if (status >= 0) return status;
+        status = run_window(options, replaying, seed);
 #ifndef KORVANE_HAVE_SDL
         std::fprintf(stderr, "korvane: no window host in this build; running headless\n");
 #endif
     }
-    host::remove_temporaries_on_signals();
-    return run_headless(options, replaying, seed);
+    if (status < 0) {
+        host::remove_temporaries_on_signals();
+        status = run_headless(options, replaying, seed);
+    }
+    if (!outputs_together.put_in_place(error)) {
+        std::fprintf(stderr, "korvane: %s\n", error.c_str());
+        status = 3;
+    }
+    return status;
 }

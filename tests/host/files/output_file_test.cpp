@@ -358,6 +358,31 @@ TEST_F(Outputs, AFullDiskIsAnErrorAndTheLinkToItStays) {
     EXPECT_TRUE(fs::is_symlink(dir_ / "full.txt"));
 }
 
+TEST_F(Outputs, OneFailedOutputReplacesNoneOfTheOthers) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    fs::create_symlink("/dev/full", dir_ / "full");
+    fs::create_symlink("/dev/full", dir_ / "full.png");
+    const std::vector<std::vector<std::string>> failing = {
+        {"--wav", "full"}, {"--dump-text", "full"}, {"--shot", "10:full.png"}};
+    for (const auto& f : failing) {
+        SCOPED_TRACE(f[0]);
+        put("t.jsonl", "old trace\n");
+        put("r.rec", "old recording\n");
+        std::vector<std::string> args = {"--keys",      "x 5 x",   "--max-frames", "20",
+                                         "--trace",     "t.jsonl", "--record",     "r.rec",
+                                         "--dump-bios", "b.bin"};
+        args.insert(args.end(), f.begin(), f.end());
+        test::ExeOutcome r = run(args);
+        EXPECT_EQ(r.status, 3);
+        EXPECT_NE(r.err.find("cannot write 'full"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("none is replaced"), std::string::npos) << r.err;
+        EXPECT_EQ(read("t.jsonl"), "old trace\n");
+        EXPECT_EQ(read("r.rec"), "old recording\n");
+        EXPECT_EQ(entries(dir_),
+                  (std::vector<std::string>{"full", "full.png", "r.rec", "t.jsonl"}));
+    }
+}
+
 // Starts the executable in dir with standard output on out, the rest on /dev/null.
 pid_t start_exe(const fs::path& dir, std::vector<std::string> args, int out) {
     args.insert(args.begin(), KORVANE_EXE);
