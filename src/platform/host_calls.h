@@ -25,6 +25,9 @@ void reset_machine(Adapter adapter = Adapter::vga, MachineKind kind = MachineKin
 void set_host(Host* host);
 // Where picture files are looked for after the current directory.
 void set_data_dirs(std::vector<std::string> dirs);
+// The file the game would read for the picture of that name now, or empty; says nothing. For
+// the check that no output of the run writes over a picture the game will show.
+std::string pcx_file_path(const char* name);
 // Overrides the time of day for the random seed (the command line's --seed), or -1 to clear.
 void set_seed_override(int32_t seed);
 
