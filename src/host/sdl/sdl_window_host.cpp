@@ -33,7 +33,25 @@ constexpr Keystroke kArrows[4] = {{0, 72}, {0, 80}, {0, 75}, {0, 77}};  // up do
 
 }  // namespace
 
+namespace {
+
+// No X or Wayland display named and no video driver asked for: no window can open, and asking the
+// video library anyway only gets its own complaints on the player's terminal.
+bool no_display() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::unique_ptr<pc::Host> make_window_host(const Options& options, std::string& error) {
+    if (no_display()) {
+        error = "no display to open a window on (DISPLAY is not set)";
+        return nullptr;
+    }
     return SdlWindowHost::open(options, error);
 }
 
