@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "host/files/paths.h"
+#include "host/files/system.h"
 #include "host/files/temporaries.h"
 #include "platform/message_text.h"
 
@@ -226,7 +227,7 @@ bool OutputFile::commit(std::string& error) {
     if (target_.regular) {
         ok = std::fclose(file_) == 0 && ok;
         file_ = nullptr;
-        ok = ok && std::rename(temp_.c_str(), target_.path.c_str()) == 0;
+        ok = ok && replace_file(temp_, target_.path);
         if (ok) temp_.clear();
     } else if (delivery_ == Delivery::streamed) {
         ok = std::fclose(file_) == 0 && ok;

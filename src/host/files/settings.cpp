@@ -11,6 +11,7 @@
 
 #include "host/files/output_file.h"
 #include "host/files/paths.h"
+#include "host/files/system.h"
 #include "platform/message_text.h"
 #include "platform/timing.h"
 
@@ -243,12 +244,8 @@ bool make_dirs(const std::string& dir) {
 }  // namespace
 
 std::string default_settings_path() {
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    // A relative XDG_CONFIG_HOME is invalid and is ignored, as the XDG rules say.
-    if (xdg && xdg[0] == '/') return std::string(xdg) + "/korvane/korvane.conf";
-    const char* home = std::getenv("HOME");
-    if (home && home[0] == '/') return std::string(home) + "/.config/korvane/korvane.conf";
-    return "";
+    std::string dir = config_dir();
+    return dir.empty() ? "" : dir + "/korvane/korvane.conf";
 }
 
 SettingsRead read_settings(const std::string& path, Settings& settings, std::string& message) {

@@ -1,7 +1,5 @@
 #include "host/program/command_line.h"
 
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
 #include <climits>
 #include <map>
@@ -283,21 +281,6 @@ std::vector<std::string> output_names(const Options& options) {
                                       options.dump_bios};
     for (const auto& shot : options.shots) names.push_back(shot.second);
     return names;
-}
-
-std::string executable_dir(const char* argv0) {
-    std::string path;
-    char buf[4096];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n > 0) {
-        path.assign(buf, static_cast<size_t>(n));
-    } else if (argv0) {
-        path = argv0;
-    }
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
 }
 
 std::vector<std::string> default_data_dirs(const std::string& exe_dir) {

@@ -27,10 +27,6 @@ ParseOutcome parse_command_line(int argc, const char* const argv[], Options& opt
 // main before the game runs.
 std::vector<std::string> output_names(const Options& options);
 
-// The directory holding the running executable (argv0 is the fallback when the system does
-// not say).
-std::string executable_dir(const char* argv0);
-
 // Where pictures are looked for after the current directory: next to the executable (build
 // tree), the installation's data directory, and share/korvane beside the executable's bin/.
 std::vector<std::string> default_data_dirs(const std::string& exe_dir);

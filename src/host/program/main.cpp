@@ -11,6 +11,7 @@
 #include "host/files/line_file.h"
 #include "host/files/output_file.h"
 #include "host/files/process.h"
+#include "host/files/system.h"
 #include "host/files/temporaries.h"
 #include "host/headless/headless_host.h"
 #include "host/program/command_line.h"
