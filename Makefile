@@ -156,6 +156,7 @@ windows: deps-windows
 # Every test cross-built and run under Wine, and whole runs of korvane.exe against the Linux
 # build's, byte for byte.
 test-windows: windows build-tests
+	@$(CONFIGURE_WINDOWS) -DKORVANE_TESTS=ON
 	@cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 	cd $(WINDOWS_BUILD) && KORVANE_LINUX_EXE=$(CURDIR)/$(BUILD)/korvane ctest --output-on-failure -j $(JOBS)
 

@@ -21,7 +21,8 @@ bool given(DWORD which) {
 void use_standard_streams() {
     // A stream already redirected by whoever started the program stays where it goes; the
     // others go to the console of the program that started this one, when there is one.
-    bool out = given(STD_OUTPUT_HANDLE), err = given(STD_ERROR_HANDLE), in = given(STD_INPUT_HANDLE);
+    bool out = given(STD_OUTPUT_HANDLE), err = given(STD_ERROR_HANDLE),
+         in = given(STD_INPUT_HANDLE);
     if ((!out || !err || !in) && AttachConsole(ATTACH_PARENT_PROCESS)) {
         if (!out) (void)std::freopen("CONOUT$", "w", stdout);
         if (!err) (void)std::freopen("CONOUT$", "w", stderr);

@@ -1,7 +1,6 @@
 // Windows first: the shell's header needs its definitions.
-#include <windows.h>
-
 #include <shlobj.h>
+#include <windows.h>
 
 #include <cerrno>
 #include <cstdlib>

@@ -30,8 +30,8 @@ bool press(HANDLE in, char c) {
 int open_terminal_input(std::string& why) {
     // The console this program was started from (main attached to it at start-up); a program
     // started with no console, from the desktop, has none to type into.
-    HANDLE in = CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                            nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE in = CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
     if (in == INVALID_HANDLE_VALUE) {
         why = "no console";
         return -1;
