@@ -6,6 +6,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "flow/game_main.h"
 #include "host/files/line_file.h"
@@ -20,6 +21,7 @@
 #include "host/shared/options.h"
 #include "host/shared/tracing_host.h"
 #include "platform/machine.h"
+#include "platform/picture.h"
 #include "platform/services.h"
 #include "platform/timing.h"
 #ifdef KORVANE_HAVE_SDL
@@ -157,11 +159,21 @@ int main(int argc, char* argv[]) {
     }
     const host::Recording* replaying = options.replay.empty() ? nullptr : &replay;
 
-    // Every output is checked before anything runs, so a bad one costs no file its contents.
+    // Every output is checked before anything runs, so a bad one costs no file its contents,
+    // and none may write over a file the run reads.
+    pc::set_data_dirs(host::default_data_dirs(host::executable_dir(argv[0])));
+    std::vector<host::NamedFile> outputs = host::output_files(options);
+    std::vector<host::NamedFile> inputs = host::input_files(options);
+    inputs.push_back({"the title picture", pc::pcx_file_path(game::kTitlePicture)});
+    inputs.push_back({"the victory picture", pc::pcx_file_path(game::kVictoryPicture)});
+    std::vector<std::string> names;
+    for (const host::NamedFile& out : outputs) names.push_back(out.name);
     std::string error;
-    if (int status = host::check_outputs(host::output_names(options), error)) {
+    int refused = host::check_outputs(names, error);
+    if (refused == 0) refused = host::check_inputs(inputs, outputs, error);
+    if (refused != 0) {
         std::fprintf(stderr, "korvane: %s\n", error.c_str());
-        return status;
+        return refused;
     }
     // A reader that goes away is a failed write (status 3), not the end of the process.
     host::ignore_lost_readers();
@@ -169,18 +181,26 @@ int main(int argc, char* argv[]) {
     pc::MachineKind machine = pc::MachineKind::pc;
     pc::machine_kind_from_name(options.machine, machine);  // checked by the command line
     pc::reset_machine(options.adapter, machine);
-    pc::set_data_dirs(host::default_data_dirs(host::executable_dir(argv[0])));
     int32_t seed =
         options.seed >= 0 ? options.seed : static_cast<int32_t>(std::time(nullptr) & 0xFFFF);
     pc::set_seed_override(seed);
 
+    // The files are replaced together at the end, or none of them.
+    host::OutputsTogether outputs_together(names);
+    int status = -1;
     if (!options.headless) {
-        int status = run_window(options, replaying, seed);
-        if (status >= 0) return status;
+        status = run_window(options, replaying, seed);
 #ifndef KORVANE_HAVE_SDL
         std::fprintf(stderr, "korvane: no window host in this build; running headless\n");
 #endif
     }
-    host::remove_temporaries_on_signals();
-    return run_headless(options, replaying, seed);
+    if (status < 0) {
+        host::remove_temporaries_on_signals();
+        status = run_headless(options, replaying, seed);
+    }
+    if (!outputs_together.put_in_place(error)) {
+        std::fprintf(stderr, "korvane: %s\n", error.c_str());
+        status = 3;
+    }
+    return status;
 }
