@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "host/files/paths.h"
 #include "host/files/system.h"
 #include "host/files/temporaries.h"
 #include "host/shared/plain_text.h"
@@ -18,13 +19,13 @@ namespace host {
 namespace {
 
 std::string parent_of(const std::string& path) {
-    size_t slash = path.rfind('/');
+    size_t slash = last_separator(path);
     if (slash == std::string::npos) return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 std::string base_of(const std::string& path) {
-    size_t slash = path.rfind('/');
+    size_t slash = last_separator(path);
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
@@ -84,7 +85,7 @@ bool check_output(const std::string& name, OutputTarget& out, std::string& error
     out = OutputTarget{};
     out.name = name;
     if (name.empty()) return fail(error, name, "an empty file name");
-    if (name.back() == '/') return fail(error, name, "a directory");
+    if (is_separator(name.back())) return fail(error, name, "a directory");
     struct stat st;
     if (int fd = descriptor_named(name); fd >= 0) {
         int flags = fcntl(fd, F_GETFL);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/files/output_file.h"
+#include "host/files/paths.h"
 #include "host/files/system.h"
 #include "host/shared/plain_text.h"
 #include "platform/host_calls.h"
@@ -224,7 +225,7 @@ bool make_dirs(const std::string& dir) {
     if (dir.empty()) return true;
     struct stat st;
     if (stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
-    size_t slash = dir.rfind('/');
+    size_t slash = last_separator(dir);
     if (slash != std::string::npos && slash > 0 && !make_dirs(dir.substr(0, slash))) return false;
     return mkdir(dir.c_str(), 0755) == 0 || errno == EEXIST;
 }
@@ -285,7 +286,7 @@ bool write_settings(const std::string& path, const Settings& changes, std::strin
         else if (r == SettingsRead::missing)
             out += std::string("# ") + k.name + " = " + k.fallback + "\n";
     }
-    size_t slash = path.rfind('/');
+    size_t slash = last_separator(path);
     if (slash != std::string::npos && slash > 0 && !make_dirs(path.substr(0, slash))) {
         message = "cannot make the directory of " + quoted(path) + ": " + std::strerror(errno);
         return false;

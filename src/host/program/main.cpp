@@ -1,6 +1,5 @@
 // korvane: parses the command line, sets up the emulated PC, picks the host, runs the game and
 // returns its status. The host writes its files after the game has ended; nothing calls exit().
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -12,6 +11,7 @@
 #include "flow/game_main.h"
 #include "host/files/line_file.h"
 #include "host/files/output_file.h"
+#include "host/files/process.h"
 #include "host/files/system.h"
 #include "host/files/temporaries.h"
 #include "host/headless/headless_host.h"
@@ -109,6 +109,7 @@ int run_window(const host::Options& options, const host::Recording* replay, int3
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    host::use_standard_streams();
     host::Options options;
     host::ParseOutcome parsed = host::parse_command_line(argc, argv, options);
     if (!parsed.run) {
@@ -154,7 +155,7 @@ int main(int argc, char* argv[]) {
         return refused;
     }
     // A reader that goes away is a failed write (status 3), not the end of the process.
-    std::signal(SIGPIPE, SIG_IGN);
+    host::ignore_lost_readers();
 
     pc::reset_machine(options.adapter, options.machine);
     int32_t seed =
