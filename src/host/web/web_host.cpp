@@ -98,10 +98,7 @@ void WebHost::feed_audio() {
     }
     int64_t t = pc::clock_us();
     // After a wait for a key the clock jumps: the silence of the wait is not queued.
-    if (t - audio_rendered_us_ > 100000) {
-        std::vector<int16_t> skipped;
-        synth_.render_until(t - 20000, skipped);
-    }
+    if (t - audio_rendered_us_ > 100000) synth_.skip_to(t - 20000);
     samples_.clear();
     synth_.render_until(t, samples_);
     audio_rendered_us_ = t;
