@@ -29,8 +29,8 @@ inline int64_t clock_us() {
     return m.delay_us + m.charged_ps / 1'000'000;
 }
 
-// Sets the clock to t_us, keeping the charged time's fraction: after a wait for a person, and
-// when a stalled host makes the game pick up from now. Called by the services.
+// Sets the clock to t_us, keeping the charged time's fraction: after a wait for a key that came
+// at a later machine time (a key script's timed key). Called by the services.
 inline void set_clock_us(int64_t t_us) {
     Machine& m = machine();
     m.delay_us = t_us - m.charged_ps / 1'000'000;
