@@ -16,9 +16,11 @@
 #include "host/program/command_line.h"
 #include "host/program/recording.h"
 #include "host/program/start_command.h"
+#include "host/program/utf8_locale.h"
 #include "host/shared/options.h"
 #include "host/shared/tracing_host.h"
 #include "platform/machine.h"
+#include "platform/message_text.h"
 #include "platform/services.h"
 #include "platform/timing.h"
 #ifdef KORVANE_HAVE_SDL
@@ -133,6 +135,7 @@ int run_window(const host::Options& options, const host::Recording* replay, int3
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    pc::set_message_utf8(host::utf8_locale());
     host::Options options;
     host::ParseOutcome parsed = host::parse_command_line(argc, argv, options);
     if (!parsed.run) {
