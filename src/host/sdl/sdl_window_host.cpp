@@ -12,6 +12,7 @@
 #include "host/sdl/sdl_quiet_start.h"
 #include "host/shared/window_host.h"
 #include "platform/machine.h"
+#include "platform/message_text.h"
 #include "platform/services.h"
 #include "platform/timing.h"
 
@@ -114,8 +115,9 @@ void SdlWindowHost::open_sound() {
         audio_ = SdlAudio::open(options_.speaker_filter, volume_, why);
     }
     if (audio_) audio_->set_muted(muted_);
-    if (!audio_ && !muted_)
-        std::fprintf(stderr, "korvane: no sound device; playing without sound\n");
+    if (!audio_ && !muted_)  // the sound library's reason, in the few words it has
+        std::fprintf(stderr, "korvane: no sound device (%s); playing without sound\n",
+                     pc::message_text(why.empty() ? "none found" : why, 60).c_str());
 }
 
 SdlWindowHost::~SdlWindowHost() {
@@ -194,6 +196,7 @@ void SdlWindowHost::pump() {
     last_pump_us_ = clock_->wall_us();
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e);
+    end_loudest_note();
     // The sound card's thread renders on from here by itself.
     if (audio_) audio_->clock(machine_now(), !paused());
     if (!paused())

@@ -81,6 +81,8 @@ class SdlWindowHost final : public pc::Host {
     void settled_size(int& width, int& height) const;
     void begin_settings(int width, int height);
     bool settings_key(SDL_Scancode code, uint16_t mod);
+    // Takes "the loudest" out of the title once its time is up. Called by pump.
+    void end_loudest_note();
     void note_window_size();
     void update_title();
     void save_settings();
@@ -120,6 +122,7 @@ class SdlWindowHost final : public pc::Host {
 
     int volume_ = 100;
     bool muted_ = false;
+    int64_t loudest_note_until_us_ = -1;  // wall time; -1: the title has no such note
     bool show_keys_ = false;
     int windowed_w_ = 0, windowed_h_ = 0;  // the size out of full screen
     int opened_w_ = 0, opened_h_ = 0;

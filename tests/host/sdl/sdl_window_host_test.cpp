@@ -270,7 +270,7 @@ TEST_F(WindowHost, SoundAndHelpKeysChangeTheSoundAndTheTitle) {
     };
     const Step steps[] = {
         {SDL_SCANCODE_EQUALS, KMOD_LCTRL, 100, false, "Korvane"},
-        {SDL_SCANCODE_KP_PLUS, KMOD_LCTRL, 100, false, "Korvane"},  // at the top
+        {SDL_SCANCODE_KP_PLUS, KMOD_LCTRL, 100, false, "Korvane (volume 100%, the loudest)"},
         {SDL_SCANCODE_M, KMOD_LCTRL, 100, true, "Korvane (sound off)"},
         {SDL_SCANCODE_MINUS, KMOD_LCTRL, 90, true, "Korvane (sound off)"},
         {SDL_SCANCODE_EQUALS, KMOD_LCTRL, 100, false, "Korvane"},  // louder unmutes
@@ -286,6 +286,13 @@ TEST_F(WindowHost, SoundAndHelpKeysChangeTheSoundAndTheTitle) {
         EXPECT_EQ(h->muted(), s.muted);
         EXPECT_EQ(title(), s.title);
     }
+    // The note that the sound is at its top leaves the title after a while.
+    send_key(SDL_SCANCODE_EQUALS, KMOD_LCTRL);
+    poll(*h);
+    EXPECT_EQ(title(), "Korvane (volume 100%, the loudest)");
+    wall_ += 2500000;
+    poll(*h);
+    EXPECT_EQ(title(), "Korvane");
     for (int i = 0; i < 12; ++i) send_key(SDL_SCANCODE_KP_MINUS, KMOD_LCTRL);
     poll(*h);
     EXPECT_EQ(h->volume(), 0);
@@ -395,13 +402,15 @@ TEST_F(WindowHost, FullScreenFillsTheDisplayAndTheWindowComesBackAsItWas) {
 }
 
 TEST_F(WindowHost, StartsQuietlyAndSaysInOneLineWhatIsMissing) {
-    const std::string missing = "korvane: no sound device; playing without sound\n";
     // ALSA on a machine without a sound card has a page to say about it; with one, nothing.
+    // The line gives the sound library's reason.
     struct Case {
         const char* audio_driver;
-        bool surely_missing;
+        const char* reason;  // where the machine cannot have it
     };
-    for (Case c : {Case{"alsa", false}, Case{"no-such-driver", true}}) {
+    const Case cases[] = {{"alsa", ""},
+                          {"no-such-driver", "Audio target 'no-such-driver' not available"}};
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.audio_driver);
         setenv("SDL_AUDIODRIVER", c.audio_driver, 1);
         testing::internal::CaptureStderr();
@@ -409,10 +418,18 @@ TEST_F(WindowHost, StartsQuietlyAndSaysInOneLineWhatIsMissing) {
         if (h) h->present();  // the sound opens once the first picture is up
         std::string said = testing::internal::GetCapturedStderr();
         ASSERT_TRUE(h);
-        if (c.surely_missing || !h->audio())
-            EXPECT_EQ(said, missing);
-        else
+        const std::string begins = "korvane: no sound device (",
+                          ends = "); playing without sound\n";
+        if (*c.reason) {
+            EXPECT_EQ(said, begins + c.reason + ends);
+        } else if (!h->audio()) {
+            ASSERT_GT(said.size(), begins.size() + ends.size() + 3) << said;
+            EXPECT_EQ(said.substr(0, begins.size()), begins) << said;
+            EXPECT_EQ(said.substr(said.size() - ends.size()), ends) << said;
+            EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
+        } else {
             EXPECT_EQ(said, "");
+        }
         h.reset();
     }
     setenv("SDL_AUDIODRIVER", "dummy", 1);
