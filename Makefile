@@ -38,7 +38,7 @@ build-tests: deps-test
 	@cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	./$(BUILD)/korvane
+	@./scripts/play ./$(BUILD)/korvane
 
 # Every test; the readers of outside input under the fuzzer; the browser build in a real browser;
 # then every test again under AddressSanitizer and UndefinedBehaviorSanitizer.
