@@ -358,7 +358,7 @@ SDL_Rect SdlWindowHost::screen_rect() const {
 
 void SdlWindowHost::draw() {
     bool fresh = frames_.changed();
-    presenter_->draw(fresh ? frames_.make() : frames_.frame(), fresh);
+    presenter_->draw(fresh ? frames_.make() : frames_.frame(), fresh, must_present_);
 }
 
 void SdlWindowHost::present() {
