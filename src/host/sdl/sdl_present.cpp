@@ -5,7 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/machine.h"
+#include "platform/host_calls.h"
 
 namespace host {
 

@@ -1,6 +1,5 @@
 // How the window's picture is drawn: software rasterisers are told from graphics cards by their
 // GL renderer string, and a window without a graphics card scales on the CPU.
-#ifdef KORVANE_HAVE_SDL
 #include "host/sdl/sdl_present.h"
 
 #include <gtest/gtest.h>
@@ -160,4 +159,3 @@ TEST(SdlPresent, WithoutARendererOnlyChangedRowsAreDrawnAndSent) {
 }
 
 }  // namespace
-#endif
