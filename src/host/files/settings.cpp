@@ -1,6 +1,8 @@
 #include "host/files/settings.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -151,37 +153,45 @@ bool split(const std::string& line, std::string& key, std::string& value) {
     return true;
 }
 
-// Reads the whole file; an over-long or unreadable one is refused.
+// What a path that is there but no regular file is, for the message.
+std::string not_a_file(mode_t mode) {
+    if (S_ISDIR(mode)) return "a directory, not a file";
+    if (S_ISFIFO(mode)) return "a FIFO, not a file";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device, not a file";
+    return "not a file";
+}
+
+// Reads the whole file; an over-long or unreadable one is refused. What the path is, is looked
+// at before it is opened, and it is opened without waiting, so that a FIFO or a device in its
+// place is never read.
 SettingsRead slurp(const std::string& path, std::string& text, std::string& message) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        if (errno == ENOENT) return SettingsRead::missing;
-        message = "cannot read settings " + quoted(path) + ": " + std::strerror(errno);
+    auto refuse = [&](const std::string& why) {
+        message = "cannot read settings " + quoted(path) + ": " + why;
         return SettingsRead::unreadable;
-    }
+    };
     struct stat st;
-    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
-        std::fclose(f);
-        message = "cannot read settings " + quoted(path) + ": not a file";
-        return SettingsRead::unreadable;
+    if (stat(path.c_str(), &st) != 0)
+        return errno == ENOENT ? SettingsRead::missing : refuse(std::strerror(errno));
+    if (!S_ISREG(st.st_mode)) return refuse(not_a_file(st.st_mode));
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return refuse(std::strerror(errno));
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return refuse(not_a_file(st.st_mode));
     }
     text.clear();
     char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
-        text.append(buf, n);
+    ssize_t n;
+    while ((n = ::read(fd, buf, sizeof buf)) > 0) {
+        text.append(buf, static_cast<size_t>(n));
         if (text.size() > kMaxFileBytes) {
-            std::fclose(f);
-            message = "cannot read settings " + quoted(path) + ": larger than 64 KB";
-            return SettingsRead::unreadable;
+            ::close(fd);
+            return refuse("larger than 64 KB");
         }
     }
-    bool failed = std::ferror(f);
-    std::fclose(f);
-    if (failed) {
-        message = "cannot read settings " + quoted(path) + ": " + std::strerror(EIO);
-        return SettingsRead::unreadable;
-    }
+    int why = errno;
+    ::close(fd);
+    if (n < 0) return refuse(std::strerror(why));
     return SettingsRead::ok;
 }
 

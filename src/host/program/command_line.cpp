@@ -57,6 +57,10 @@ void apply_settings(const CLI::App& app, const Settings& s, Options& o) {
     if (s.type_start && !given("--no-type-start")) o.type_start_command = *s.type_start;
 }
 
+std::string in_quotes(const std::string& name) {
+    return "'" + pc::message_text(name, 120) + "'";
+}
+
 ParseOutcome failure(const std::string& message) {
     ParseOutcome o;
     o.run = false;
@@ -266,6 +270,11 @@ ParseOutcome parse_command_line(int argc, const char* const argv[], Options& opt
         std::string message;
         SettingsRead read =
             path.empty() ? SettingsRead::unreadable : read_settings(path, settings, message);
+        // The XDG file is missing until the window first saves; one named is a mistake.
+        if (read == SettingsRead::missing && !options.config.empty())
+            message = "no settings file " + in_quotes(path);
+        if (read == SettingsRead::unreadable || read == SettingsRead::missing)
+            if (!message.empty()) message += "; the defaults are used";
         if (!message.empty()) outcome.err = "korvane: " + message + "\n";
         apply_settings(app, settings, options);
         options.settings_file = path;

@@ -3,14 +3,20 @@
 // writes over a damaged file.
 #include "host/files/settings.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/program/command_line.h"
@@ -47,6 +53,10 @@ void put(const fs::path& p, const std::string& text) {
 std::string slurp(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+size_t test_lines(const std::string& text) {
+    return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
 host::ParseOutcome parse(std::vector<std::string> args, host::Options& options) {
@@ -131,24 +141,56 @@ TEST(Settings, NulInTheFileIsDamage) {
     EXPECT_EQ(s.volume.value_or(-1), 1);
 }
 
+// Runs call on a thread while standing by as a writer of fifo. Should call open the FIFO to
+// read it, it is let go at once (it reads an empty file) and true comes back, where otherwise
+// it would wait for a writer for ever.
+template <class Call>
+bool opens_fifo(const fs::path& fifo, Call call) {
+    std::future<void> done = std::async(std::launch::async, call);
+    bool opened = false;
+    while (done.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) {
+            opened = true;
+            close(fd);
+        }
+        std::this_thread::yield();
+    }
+    done.get();
+    return opened;
+}
+
 TEST(Settings, UnreadableFiles) {
     fs::path d = fresh_dir("unreadable");
     fs::create_directories(d / "a_directory");
     put(d / "huge", std::string(100000, '#'));
-    for (const char* name : {"a_directory", "huge"}) {
+    ASSERT_EQ(mkfifo((d / "a_fifo").c_str(), 0600), 0);
+    fs::create_symlink("/dev/null", d / "a_device");
+    const std::pair<const char*, const char*> cases[] = {
+        {"a_directory", "a directory"},
+        {"huge", "larger than 64 KB"},
+        {"a_fifo", "a FIFO"},
+        {"a_device", "a device"},
+    };
+    for (const auto& [name, why] : cases) {
         SCOPED_TRACE(name);
-        host::Settings s;
-        std::string message;
         std::string path = (d / name).string();
-        EXPECT_EQ(host::read_settings(path, s, message), host::SettingsRead::unreadable);
-        EXPECT_NE(message.find(path), std::string::npos) << message;
-        // ... and never written over.
-        host::Settings change;
-        change.volume = 10;
-        EXPECT_FALSE(host::write_settings(path, change, message));
+        bool opened = opens_fifo(d / "a_fifo", [&] {
+            host::Settings s;
+            std::string message;
+            EXPECT_EQ(host::read_settings(path, s, message), host::SettingsRead::unreadable);
+            EXPECT_NE(message.find(path), std::string::npos) << message;
+            EXPECT_NE(message.find(why), std::string::npos) << message;
+            // ... and never written over.
+            host::Settings change;
+            change.volume = 10;
+            EXPECT_FALSE(host::write_settings(path, change, message));
+        });
+        EXPECT_FALSE(opened);
     }
     EXPECT_TRUE(fs::is_directory(d / "a_directory"));
     EXPECT_EQ(fs::file_size(d / "huge"), 100000u);
+    EXPECT_EQ(fs::status(d / "a_fifo").type(), fs::file_type::fifo);
 }
 
 TEST(Settings, WhereTheFileIsLookedFor) {
@@ -234,6 +276,49 @@ TEST_F(SettingsOnTheCommandLine, NoConfigAndHeadlessLeaveTheFileAlone) {
     }
     host::Options both;
     EXPECT_FALSE(parse({"--no-config", "--config", other.string()}, both).run);
+}
+
+TEST_F(SettingsOnTheCommandLine, AFileThatCannotBeReadIsNamedAndTheDefaultsStand) {
+    fs::path xdg = dir_ / "korvane/korvane.conf";
+    fs::path fifo = dir_ / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        std::vector<std::string> args;
+        const char* in_place_of_xdg;  // "fifo" or "dir" there instead of the file, or null
+        const char* said;             // "": nothing
+    } cases[] = {
+        {{}, "fifo", "a FIFO, not a file; the defaults are used"},
+        {{}, "dir", "a directory, not a file; the defaults are used"},
+        {{"--config", fifo.string()}, nullptr, "a FIFO, not a file; the defaults are used"},
+        {{"--headless", "--config", fifo.string()}, nullptr, "a FIFO"},
+        {{"--headless", "--config", "/dev/zero"}, nullptr, "'/dev/zero': a device, not a file"},
+        {{"--headless", "--config", dir_.string()}, nullptr, "a directory"},
+        {{"--headless", "--config", "none.conf"},
+         nullptr,
+         "no settings file 'none.conf'; the defaults are used"},
+        {{"--config", "none.conf"}, nullptr, "no settings file 'none.conf'"},
+        {{}, nullptr, ""},  // the XDG file not made yet: nothing to say
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args) + (c.in_place_of_xdg ? c.in_place_of_xdg : ""));
+        fs::remove_all(xdg);
+        if (c.in_place_of_xdg && std::string(c.in_place_of_xdg) == "fifo")
+            ASSERT_EQ(mkfifo(xdg.c_str(), 0600), 0);
+        else if (c.in_place_of_xdg)
+            fs::create_directory(xdg);
+        host::Options o;
+        host::ParseOutcome r;
+        EXPECT_FALSE(opens_fifo(c.in_place_of_xdg ? xdg : fifo, [&] { r = parse(c.args, o); }));
+        EXPECT_TRUE(r.run);
+        if (*c.said) {
+            EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+            EXPECT_EQ(test_lines(r.err), 1u) << r.err;
+        } else {
+            EXPECT_EQ(r.err, "");
+        }
+        EXPECT_EQ(o.volume, 100);
+        EXPECT_EQ(o.machine, "pc");
+    }
 }
 
 TEST_F(SettingsOnTheCommandLine, DamagedFileGivesOneLineAndIsNotWrittenBack) {
