@@ -92,11 +92,8 @@ const std::vector<Key>& keys() {
     static const std::vector<Key> table = {
         {"window_size", "WIDTHxHEIGHT, at least 320x200",
          [](const std::string& v, Settings& s) {
-             size_t x = lower(v).find('x');
              int w = 0, h = 0;
-             if (x == std::string::npos || !parse_int(v.substr(0, x), 320, 16384, w) ||
-                 !parse_int(v.substr(x + 1), 200, 16384, h))
-                 return false;
+             if (!parse_window_size(v, w, h)) return false;
              s.window_width = w;
              s.window_height = h;
              return true;
@@ -213,7 +210,7 @@ std::string parse(const std::string& path, const std::string& text, Settings& se
     auto bad = [&](size_t line, const std::string& why) {
         if (first_bad.empty())
             first_bad = pc::message_text(path, 120) + ":" + std::to_string(line) + ": " + why +
-                        "; the defaults stand for it";
+                        "; that line is ignored";
     };
     std::vector<std::string> lines = lines_of(text);
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -252,6 +249,12 @@ bool make_dirs(const std::string& dir) {
 
 }  // namespace
 
+bool parse_window_size(const std::string& text, int& width, int& height) {
+    size_t x = lower(text).find('x');
+    return x != std::string::npos && parse_int(text.substr(0, x), 320, 16384, width) &&
+           parse_int(text.substr(x + 1), 200, 16384, height);
+}
+
 std::string default_settings_path() {
     std::string dir = config_dir();
     return dir.empty() ? "" : dir + "/korvane/korvane.conf";
@@ -270,42 +273,47 @@ bool write_settings(const std::string& path, const Settings& changes, std::strin
     std::string text;
     SettingsRead r = slurp(path, text, message);
     if (r == SettingsRead::unreadable) return false;
-    Settings now;
-    if (r == SettingsRead::ok) {
-        message = parse(path, text, now);
-        if (!message.empty()) {
-            message = "not written over, it is damaged: " + message;
-            return false;
-        }
-    }
-    std::vector<std::string> lines = lines_of(text);
+    // Only the lines of the keys being saved change: every other line stays byte for byte (a
+    // comment, an unknown key, a damaged line), so that no line can stop the file being saved.
+    std::string out;
     std::vector<bool> done(keys().size(), false);
-    for (std::string& line : lines) {
+    for (size_t at = 0; at < text.size();) {
+        size_t nl = text.find('\n', at);
+        size_t end = nl == std::string::npos ? text.size() : nl;
+        std::string line = text.substr(at, end - at);
+        at = end + 1;
         std::string key, value;
-        if (!split(line, key, value)) continue;
-        for (size_t i = 0; i < keys().size(); ++i) {
-            auto v = keys()[i].write(changes);
-            if (key != keys()[i].name || !v) continue;
-            size_t hash = line.find('#');
-            std::string comment = hash == std::string::npos ? "" : "  " + line.substr(hash);
-            line = key + " = " + *v + comment;
-            done[i] = true;
+        if (line.size() <= kMaxLineChars && split(line, key, value)) {
+            for (size_t i = 0; i < keys().size(); ++i) {
+                auto v = keys()[i].write(changes);
+                if (key != keys()[i].name || !v) continue;
+                bool cr = line.back() == '\r';
+                std::string body = line.substr(0, line.size() - (cr ? 1 : 0));
+                size_t hash = body.find('#');
+                std::string comment = hash == std::string::npos ? "" : "  " + body.substr(hash);
+                line = key + " = " + *v + comment + (cr ? "\r" : "");
+                done[i] = true;
+            }
         }
+        out += line;
+        if (nl != std::string::npos) out += '\n';
     }
     if (r == SettingsRead::missing)
-        lines = {"# Korvane's settings: key = value, # starts a comment. An option on the command",
-                 "# line wins over its setting for that run; the window writes back its size,",
-                 "# full screen, volume and mute when it closes."};
-    std::string out;
-    for (const std::string& line : lines) out += line + "\n";
+        out =
+            "# Korvane's settings: key = value, # starts a comment. An option on the command\n"
+            "# line wins over its setting for that run; the window writes back its size,\n"
+            "# full screen, volume and mute when it closes.\n";
+    std::string added;
     for (size_t i = 0; i < keys().size(); ++i) {
         if (done[i]) continue;
         const Key& k = keys()[i];
         if (auto v = k.write(changes))
-            out += std::string(k.name) + " = " + *v + "\n";
+            added += std::string(k.name) + " = " + *v + "\n";
         else if (r == SettingsRead::missing)
-            out += std::string("# ") + k.name + " = " + k.fallback + "\n";
+            added += std::string("# ") + k.name + " = " + k.fallback + "\n";
     }
+    if (!added.empty() && !out.empty() && out.back() != '\n') out += '\n';
+    out += added;
     size_t slash = path.rfind('/');
     if (slash != std::string::npos && slash > 0 && !make_dirs(path.substr(0, slash))) {
         message = "cannot make the directory of " + quoted(path) + ": " + std::strerror(errno);

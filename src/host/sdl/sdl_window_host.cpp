@@ -75,7 +75,7 @@ bool SdlWindowHost::create(std::string& error) {
         if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
             scale = std::max(1, std::min(usable.w * 9 / 10 / lw, usable.h * 9 / 10 / lh));
     }
-    scale = std::clamp(scale, 1, 16);
+    scale = std::clamp(scale, 1, 32);
     // Full screen from the start goes the same way as Alt+Enter, before the window is seen.
     Uint32 flags = SDL_WINDOW_RESIZABLE | (options_.fullscreen ? SDL_WINDOW_HIDDEN : 0);
     int width = lw * scale, height = lh * scale;

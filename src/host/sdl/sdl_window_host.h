@@ -69,8 +69,9 @@ class SdlWindowHost final : public pc::Host {
     void axis(const SDL_ControllerAxisEvent& a);
     void set_paused(bool focus, bool key);
     void toggle_fullscreen();
-    // Settings (sdl_window_settings.cpp): the size the window opens at, the keys for sound and
-    // help, the title that shows them, and what is written back at exit.
+    // Settings (sdl_window_settings.cpp): the size the window opens at (width x height from
+    // --scale, or the size asked for, fitted to the screen), the keys for sound and help, the
+    // title that shows them, and what is written back at exit.
     void settled_size(int& width, int& height) const;
     void begin_settings(int width, int height);
     bool settings_key(SDL_Scancode code, uint16_t mod);

@@ -321,43 +321,63 @@ TEST_F(SettingsOnTheCommandLine, AFileThatCannotBeReadIsNamedAndTheDefaultsStand
     }
 }
 
-TEST_F(SettingsOnTheCommandLine, DamagedFileGivesOneLineAndIsNotWrittenBack) {
+TEST_F(SettingsOnTheCommandLine, ADamagedLineIsNamedAndIgnoredAndTheFileStillSaves) {
     fs::path f = dir_ / "korvane/korvane.conf";
     put(f, "volume = 70\nvolume = loud\n");
     host::Options o;
     host::ParseOutcome r = parse({}, o);
     ASSERT_TRUE(r.run);
     EXPECT_EQ(r.err, "korvane: " + f.string() +
-                         ":2: volume must be a percentage, 0 to 100, not 'loud'; the defaults "
-                         "stand for it\n");
+                         ":2: volume must be a percentage, 0 to 100, not 'loud'; that line is "
+                         "ignored\n");
     EXPECT_EQ(o.volume, 70);
-    EXPECT_FALSE(o.settings_writable);
-    host::Settings change;
-    change.volume = 10;
-    std::string message;
-    EXPECT_FALSE(host::write_settings(f.string(), change, message));
-    EXPECT_NE(message.find("damaged"), std::string::npos) << message;
-    EXPECT_EQ(slurp(f), "volume = 70\nvolume = loud\n");
+    EXPECT_TRUE(o.settings_writable);
 }
 
-TEST(Settings, WritingBackKeepsThePlayersLines) {
-    fs::path f = fresh_dir("write") / "k.conf";
-    put(f, "# my settings\nvolume = 70   # quiet at night\n\nmachine = at\n");
+TEST(Settings, WritingBackChangesOnlyTheLinesOfTheKeysItSaves) {
     host::Settings change;
     change.volume = 40;
     change.window_width = 1024;
     change.window_height = 768;
     change.mute = true;
+    const std::pair<const char*, const char*> cases[] = {
+        {"# my settings\nvolume = 70   # quiet at night\n\nmachine = at\n",
+         "# my settings\nvolume = 40  # quiet at night\n\nmachine = at\n"
+         "window_size = 1024x768\nmute = true\n"},
+        // An unknown key, a damaged line of a key not saved, a line without '=': kept as they
+        // are, so that the file never stops being saved.
+        {"colour = blue\n  machine = vax  \nfullscreen\n",
+         "colour = blue\n  machine = vax  \nfullscreen\n"
+         "window_size = 1024x768\nvolume = 40\nmute = true\n"},
+        // A damaged value of a key being saved gives way to the new one, every time it comes.
+        {"window_size = 200x100\nvolume = loud\nvolume = 5\n",
+         "window_size = 1024x768\nvolume = 40\nvolume = 40\nmute = true\n"},
+        {"fullscreen = true\r\nvolume = 9\r\n",
+         "fullscreen = true\r\nvolume = 40\r\nwindow_size = 1024x768\nmute = true\n"},
+        {"fullscreen = true",
+         "fullscreen = true\nwindow_size = 1024x768\nvolume = 40\nmute = true\n"},
+        {"x = \x01\xff\nmu\tte = yes\n",
+         "x = \x01\xff\nmu\tte = yes\nwindow_size = 1024x768\nvolume = 40\nmute = true\n"},
+    };
+    for (const auto& [before, after] : cases) {
+        SCOPED_TRACE(before);
+        fs::path f = fresh_dir("write") / "k.conf";
+        put(f, before);
+        std::string message;
+        ASSERT_TRUE(host::write_settings(f.string(), change, message)) << message;
+        EXPECT_EQ(slurp(f), after);
+    }
+    // A line that is not text is kept too.
+    fs::path f = fresh_dir("write_nul") / "k.conf";
+    std::string nul("speaker_filter = o\0n\n", 21);
+    put(f, nul);
     std::string message;
     ASSERT_TRUE(host::write_settings(f.string(), change, message)) << message;
-    EXPECT_EQ(slurp(f),
-              "# my settings\nvolume = 40  # quiet at night\n\nmachine = at\n"
-              "window_size = 1024x768\nmute = true\n");
+    EXPECT_EQ(slurp(f), nul + "window_size = 1024x768\nvolume = 40\nmute = true\n");
     host::Settings back;
-    EXPECT_EQ(host::read_settings(f.string(), back, message), host::SettingsRead::ok);
+    EXPECT_EQ(host::read_settings(f.string(), back, message), host::SettingsRead::damaged);
     EXPECT_EQ(*back.volume, 40);
     EXPECT_EQ(*back.window_width, 1024);
-    EXPECT_EQ(*back.machine, "at");
 }
 
 TEST(Settings, WritingANewFileMakesItsDirectory) {

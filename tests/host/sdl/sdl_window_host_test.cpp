@@ -343,17 +343,72 @@ TEST_F(WindowHost, SizeAndVolumeAreWrittenAtExitAndReadOnTheNextStart) {
         pc::set_host(nullptr);
     }
     EXPECT_EQ(file_text(conf), written);  // nothing changed, nothing written
-    // A damaged file keeps what it holds, whatever the player changes.
-    std::string damaged = "volume = 60\nvolume = 6O\n";
+    // A damaged line stays as it is, and what the player changes is still saved.
     {
-        std::ofstream(conf, std::ios::binary) << damaged;
+        std::ofstream(conf, std::ios::binary) << "volume = 60\nvolume = 6O\ncolour = red\n";
         auto h = open(options_from({"--config", conf}));
         ASSERT_TRUE(h);
         send_key(SDL_SCANCODE_M, KMOD_LCTRL);
         poll(*h);
         pc::set_host(nullptr);
     }
-    EXPECT_EQ(file_text(conf), damaged);
+    EXPECT_EQ(file_text(conf), "volume = 60\nvolume = 6O\ncolour = red\nmute = true\n");
+}
+
+TEST_F(WindowHost, TheSizeSavedAndTheScaleAskedForFitTheScreen) {
+    SDL_Rect usable;
+    {
+        auto h = open();
+        ASSERT_TRUE(h);
+        ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0) << SDL_GetError();
+        pc::set_host(nullptr);
+    }
+    ASSERT_LT(usable.w, 320 * 32);
+    std::string conf = testing::TempDir() + "window_fit/korvane.conf";
+    std::filesystem::remove_all(testing::TempDir() + "window_fit");
+    struct Case {
+        int w, h;  // what a window manager made of the window
+        std::string saved;
+    } cases[] = {
+        {200, 100, "window_size = 320x200"},
+        {100, 900, "window_size = 320x" + std::to_string(std::min(900, usable.h))},
+        {usable.w + 500, usable.h + 1,
+         "window_size = " + std::to_string(usable.w) + "x" + std::to_string(usable.h)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.saved);
+        {
+            auto h = open(options_from({"--config", conf, "--window-size", "800x600"}));
+            ASSERT_TRUE(h);
+            SDL_SetWindowMinimumSize(h->window(), 1, 1);
+            SDL_SetWindowSize(h->window(), c.w, c.h);
+            poll(*h);
+            pc::set_host(nullptr);
+        }
+        std::string text = file_text(conf);
+        EXPECT_NE(text.find(c.saved + "\n"), std::string::npos) << text;
+        host::Options next = options_from({"--config", conf});  // taken as it is
+        EXPECT_EQ("window_size = " + std::to_string(next.window_width) + "x" +
+                      std::to_string(next.window_height),
+                  c.saved);
+    }
+    // The largest multiple that fits, in the same shape.
+    for (bool aspect : {true, false}) {
+        host::Options o;
+        o.scale = 32;
+        o.no_aspect = !aspect;
+        auto h = open(o);
+        ASSERT_TRUE(h);
+        int w = 0, wh = 0;
+        SDL_GetWindowSize(h->window(), &w, &wh);
+        EXPECT_LE(w, usable.w);
+        EXPECT_LE(wh, usable.h);
+        EXPECT_EQ(w % 320, 0);
+        EXPECT_EQ(wh, w / 320 * (aspect ? 240 : 200));
+        int next = w / 320 + 1, lh = aspect ? 240 : 200;
+        EXPECT_TRUE(320 * next > usable.w || lh * next > usable.h) << w << "x" << wh;
+        pc::set_host(nullptr);
+    }
 }
 
 TEST_F(WindowHost, FullScreenFillsTheDisplayAndTheWindowComesBackAsItWas) {
