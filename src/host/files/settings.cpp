@@ -129,6 +129,14 @@ const std::vector<Key>& keys() {
          },
          [](const Settings& s) { return s.machine; }, "pc"},
         bool_key("type_start", &Settings::type_start, "true"),
+        {"screenshot_dir", "a folder",
+         [](const std::string& v, Settings& s) {
+             if (v.empty()) return false;
+             s.screenshot_dir = v;
+             return true;
+         },
+         [](const Settings&) -> std::optional<std::string> { return std::nullopt; },
+         "~/Pictures/korvane"},
     };
     return table;
 }

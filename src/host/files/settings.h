@@ -20,6 +20,7 @@ struct Settings {
     std::optional<bool> integer_scale;
     std::optional<std::string> machine;  // pc, turbo, at, instant
     std::optional<bool> type_start;
+    std::optional<std::string> screenshot_dir;  // where F12 puts its pictures; read, not written
 };
 
 // A window size as WIDTHxHEIGHT, at least 320x200: the settings' window_size and the command

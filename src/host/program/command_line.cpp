@@ -55,6 +55,7 @@ void apply_settings(const CLI::App& app, const Settings& s, Options& o) {
     if (s.integer_scale && !given("--integer-scale")) o.integer_scale = *s.integer_scale;
     if (s.machine && !given("--machine")) o.machine = *s.machine;
     if (s.type_start && !given("--no-type-start")) o.type_start_command = *s.type_start;
+    if (s.screenshot_dir) o.screenshot_dir = *s.screenshot_dir;
 }
 
 std::string in_quotes(const std::string& name) {

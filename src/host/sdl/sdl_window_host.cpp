@@ -12,6 +12,7 @@
 #include "host/sdl/sdl_quiet_start.h"
 #include "host/shared/window_host.h"
 #include "platform/machine.h"
+#include "platform/message_text.h"
 #include "platform/services.h"
 #include "platform/timing.h"
 
@@ -338,18 +339,29 @@ void SdlWindowHost::toggle_fullscreen() {
 }
 
 void SdlWindowHost::screenshot() {
-    std::string name = next_screenshot_name();
-    if (name.empty()) {
-        std::fprintf(stderr, "korvane: no free screenshot name (korvane-0001..9999.png)\n");
-        return;
+    // Said in the title too: a game started from a menu has no terminal to read.
+    std::string dir, error;
+    std::string name;
+    if (screenshot_folder(options_.screenshot_dir, dir, error)) {
+        name = next_screenshot_name(dir);
+        if (name.empty())
+            error = "no free screenshot name in '" + pc::message_text(dir, 120) +
+                    "' (korvane-0001..9999.png)";
     }
-    Frame now;
-    convert_screen(now);
-    std::string error;
-    if (write_frame_png(now, kShotW, kShotH, name, error))
-        std::fprintf(stderr, "korvane: saved %s\n", name.c_str());
-    else
+    if (!name.empty()) {
+        Frame now;
+        convert_screen(now);
+        if (write_frame_png(now, kShotW, kShotH, name, error)) error.clear();
+    }
+    if (error.empty()) {
+        std::string shown = pc::message_text(name, 200);
+        std::fprintf(stderr, "korvane: saved %s\n", shown.c_str());
+        shot_note_ = "screenshot saved: " + shown;
+    } else {
         std::fprintf(stderr, "korvane: %s\n", error.c_str());
+        shot_note_ = "screenshot not saved: " + error;
+    }
+    update_title();
 }
 
 SDL_Rect SdlWindowHost::screen_rect() const {

@@ -116,6 +116,7 @@ class SdlWindowHost final : public pc::Host {
     int volume_ = 100;
     bool muted_ = false;
     bool show_keys_ = false;
+    std::string shot_note_;                // what the title says of the screenshot just taken
     int windowed_w_ = 0, windowed_h_ = 0;  // the size out of full screen
     int opened_w_ = 0, opened_h_ = 0;
     bool opened_fullscreen_ = false;

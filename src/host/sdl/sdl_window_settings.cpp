@@ -103,6 +103,9 @@ void SdlWindowHost::update_title() {
         for (const WindowKey& k : kWindowKeys)
             title += std::string(" ") + k.keys + " " + k.does + (&k == &kWindowKeys[6] ? "" : ",");
     }
+    // Where the last screenshot went, until the title next changes.
+    if (!shot_note_.empty()) title += " | " + shot_note_;
+    shot_note_.clear();
     SDL_SetWindowTitle(window_, title.c_str());
 }
 

@@ -80,7 +80,7 @@ TEST(Settings, GoodAndBadFiles) {
         {"every key, comments, spaces, any case",
          "# mine\n\nwindow_size = 960x720\nfullscreen=TRUE   # on the TV\n  volume =  40\n"
          "mute = no\nspeaker_filter = off\naspect = yes\ninteger_scale = 1\nmachine = AT\n"
-         "type_start = false\n",
+         "type_start = false\nscreenshot_dir = ~/shots # F12\n",
          R::ok, "", 40, true},
         {"empty", "", R::ok, "", -1, false},
         {"windows line ends", "volume = 30\r\nmute = true\r\n", R::ok, "", 30, false},
@@ -129,6 +129,7 @@ TEST(Settings, GoodAndBadFiles) {
     EXPECT_TRUE(*s.integer_scale);
     EXPECT_EQ(*s.machine, "at");
     EXPECT_FALSE(*s.type_start);
+    EXPECT_EQ(*s.screenshot_dir, "~/shots");
 }
 
 TEST(Settings, NulInTheFileIsDamage) {

@@ -411,6 +411,57 @@ TEST_F(WindowHost, TheSizeSavedAndTheScaleAskedForFitTheScreen) {
     }
 }
 
+TEST_F(WindowHost, ScreenshotsGoToThePicturesFolderAndTheTitleSaysWhere) {
+    namespace fs = std::filesystem;
+    fs::path d = fs::path(testing::TempDir()) / "window_shots";
+    fs::remove_all(d);
+    fs::create_directories(d / "config");
+    std::ofstream(d / "config/user-dirs.dirs")
+        << "XDG_PICTURES_DIR=\"" << (d / "pics").string() << "\"\n";
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    std::string old_xdg = xdg ? xdg : "";
+    setenv("XDG_CONFIG_HOME", (d / "config").c_str(), 1);
+    struct Case {
+        std::string chosen;  // the settings' screenshot_dir
+        fs::path first, second;
+    } cases[] = {
+        {"", d / "pics/korvane/korvane-0001.png", d / "pics/korvane/korvane-0002.png"},
+        {(d / "mine/shots").string(), d / "mine/shots/korvane-0001.png",
+         d / "mine/shots/korvane-0002.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        host::Options o;
+        o.screenshot_dir = c.chosen;
+        auto h = open(o);
+        ASSERT_TRUE(h);
+        for (const fs::path& shot : {c.first, c.second}) {
+            send_key(SDL_SCANCODE_F12);
+            poll(*h);
+            EXPECT_TRUE(fs::is_regular_file(shot)) << shot;
+            std::string title = SDL_GetWindowTitle(h->window());
+            EXPECT_NE(title.find("screenshot saved: " + shot.string()), std::string::npos) << title;
+        }
+        pc::set_host(nullptr);
+    }
+    // A folder that cannot be made is said in the title too.
+    std::ofstream(d / "file") << "x";
+    host::Options o;
+    o.screenshot_dir = (d / "file/sub").string();
+    auto h = open(o);
+    ASSERT_TRUE(h);
+    send_key(SDL_SCANCODE_F12);
+    poll(*h);
+    std::string title = SDL_GetWindowTitle(h->window());
+    EXPECT_NE(title.find("screenshot not saved: cannot make the folder"), std::string::npos)
+        << title;
+    pc::set_host(nullptr);
+    if (xdg)
+        setenv("XDG_CONFIG_HOME", old_xdg.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
+}
+
 TEST_F(WindowHost, FullScreenFillsTheDisplayAndTheWindowComesBackAsItWas) {
     for (bool from_start : {false, true}) {
         SCOPED_TRACE(from_start);
