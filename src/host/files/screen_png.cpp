@@ -13,7 +13,7 @@
 
 #include "host/files/output_file.h"
 #include "host/files/system.h"
-#include "platform/message_text.h"
+#include "platform/host_calls.h"
 
 namespace host {
 

@@ -12,9 +12,10 @@
 #include <vector>
 
 #include "host/files/output_file.h"
+#include "host/files/paths.h"
 #include "host/files/system.h"
-#include "platform/message_text.h"
-#include "platform/timing.h"
+#include "host/shared/plain_text.h"
+#include "platform/host_calls.h"
 
 namespace host {
 namespace {
@@ -22,21 +23,11 @@ namespace {
 constexpr size_t kMaxFileBytes = 64 * 1024;  // a settings file is a dozen short lines
 constexpr size_t kMaxLineChars = 1000;
 
-std::string quoted(const std::string& path) {
-    return "'" + pc::message_text(path, 120) + "'";
-}
-
 std::string trim(const std::string& s) {
     size_t a = s.find_first_not_of(" \t\r");
     if (a == std::string::npos) return "";
     size_t b = s.find_last_not_of(" \t\r");
     return s.substr(a, b - a + 1);
-}
-
-std::string lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
 }
 
 bool parse_bool(const std::string& v, std::optional<bool>& out) {
@@ -53,14 +44,9 @@ bool parse_bool(const std::string& v, std::optional<bool>& out) {
 
 // Plain decimal digits in [lo, hi].
 bool parse_int(const std::string& v, int lo, int hi, int& out) {
-    if (v.empty() || v.size() > 6) return false;
-    int n = 0;
-    for (char c : v) {
-        if (c < '0' || c > '9') return false;
-        n = n * 10 + (c - '0');
-    }
-    if (n < lo || n > hi) return false;
-    out = n;
+    std::optional<int64_t> n = decimal(v, 6, lo, hi);
+    if (!n) return false;
+    out = static_cast<int>(*n);
     return true;
 }
 
@@ -71,7 +57,7 @@ std::string yes_no(bool b) {
 // Every key the file knows: how its value is read into Settings and written from it.
 struct Key {
     const char* name;
-    const char* expected;  // for the message about a bad value
+    std::string expected;  // for the message about a bad value
     std::function<bool(const std::string&, Settings&)> read;
     std::function<std::optional<std::string>(const Settings&)> write;
     const char* fallback;  // the value a new file shows, commented out, when not written
@@ -120,14 +106,18 @@ const std::vector<Key>& keys() {
         bool_key("speaker_filter", &Settings::speaker_filter, "true"),
         bool_key("aspect", &Settings::aspect, "true"),
         bool_key("integer_scale", &Settings::integer_scale, "false"),
-        {"machine", "pc, turbo, at or instant",
+        {"machine", machine_names(" or "),
          [](const std::string& v, Settings& s) {
              pc::MachineKind kind;
-             if (!pc::machine_kind_from_name(lower(v), kind)) return false;
-             s.machine = lower(v);
+             if (!machine_named(v, kind)) return false;
+             s.machine = kind;
              return true;
          },
-         [](const Settings& s) { return s.machine; }, "pc"},
+         [](const Settings& s) -> std::optional<std::string> {
+             if (!s.machine) return std::nullopt;
+             return pc::machine_kind_name(*s.machine);
+         },
+         pc::machine_models()[0].name},
         bool_key("type_start", &Settings::type_start, "true"),
         {"screenshot_dir", "a folder",
          [](const std::string& v, Settings& s) {
@@ -250,7 +240,7 @@ bool make_dirs(const std::string& dir) {
     if (dir.empty()) return true;
     struct stat st;
     if (stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
-    size_t slash = dir.rfind('/');
+    size_t slash = last_separator(dir);
     if (slash != std::string::npos && slash > 0 && !make_dirs(dir.substr(0, slash))) return false;
     return mkdir(dir.c_str(), 0755) == 0 || errno == EEXIST;
 }
@@ -322,7 +312,7 @@ bool write_settings(const std::string& path, const Settings& changes, std::strin
     }
     if (!added.empty() && !out.empty() && out.back() != '\n') out += '\n';
     out += added;
-    size_t slash = path.rfind('/');
+    size_t slash = last_separator(path);
     if (slash != std::string::npos && slash > 0 && !make_dirs(path.substr(0, slash))) {
         message = "cannot make the directory of " + quoted(path) + ": " + std::strerror(errno);
         return false;
