@@ -13,7 +13,7 @@ CONFIGURE_ASAN = cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -
   -DKORVANE_TESTS=ON -DKORVANE_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
 
 .PHONY: all deps deps-play deps-test deps-web deps-windows build build-tests run test test-fast \
-  bench fuzz fuzz-build fuzz-long soak install clean web web-dist serve test-web docs windows \
+  bench fuzz fuzz-build fuzz-long soak install clean web web-dist serve test-web docs bench-window windows \
   test-windows
 
 all: build
@@ -41,7 +41,7 @@ build-tests: deps-test
 	@cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	./$(BUILD)/korvane
+	@./scripts/play ./$(BUILD)/korvane
 
 # Every test; the readers of outside input under the fuzzer; the browser build in a real browser;
 # then every test again under AddressSanitizer and UndefinedBehaviorSanitizer.
@@ -162,6 +162,10 @@ test-windows: windows build-tests
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# README's row of the window's cost, measured now under Xvfb (about three minutes).
+bench-window: deps-test build
+	sh bench/window_readme.sh ./$(BUILD)/korvane README.md
 
 # README's pictures of play, from the recording kept in docs/ (tests/e2e/docs_pictures.sh checks them).
 docs: build
