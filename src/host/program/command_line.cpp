@@ -301,7 +301,7 @@ std::string executable_dir(const char* argv0) {
 }
 
 std::vector<std::string> default_data_dirs(const std::string& exe_dir) {
-    return {exe_dir + "/data", KORVANE_INSTALL_DATADIR, exe_dir + "/../share/korvane"};
+    return {exe_dir + "/data", KORVANE_INSTALL_DATADIR, exe_dir + "/" KORVANE_DATADIR_FROM_BINDIR};
 }
 
 }  // namespace host

@@ -32,7 +32,8 @@ std::vector<std::string> output_names(const Options& options);
 std::string executable_dir(const char* argv0);
 
 // Where pictures are looked for after the current directory: next to the executable (build
-// tree), the installation's data directory, and share/korvane beside the executable's bin/.
+// tree), the installation's data directory, and that directory as seen from the executable's
+// folder (an installed tree that was moved).
 std::vector<std::string> default_data_dirs(const std::string& exe_dir);
 
 }  // namespace host
