@@ -12,8 +12,11 @@ CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(
 CONFIGURE_ASAN = cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON \
   -DKORVANE_TESTS=ON -DKORVANE_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
 
-.PHONY: all deps deps-play deps-test deps-web build build-tests run test test-fast bench fuzz \
-  fuzz-build fuzz-long soak install clean web web-dist serve test-web docs
+DEB_BUILD ?= build-deb
+
+.PHONY: all deps deps-play deps-test deps-web deps-package build build-tests run test test-fast \
+  bench fuzz fuzz-build fuzz-long soak install clean web web-dist serve test-web docs dist deb \
+  release
 
 all: build
 
@@ -26,6 +29,8 @@ deps-test:
 	@./scripts/install-deps test
 deps-web:
 	@./scripts/install-deps web
+deps-package:
+	@./scripts/install-deps package
 
 # Only the game and its pictures: what a player needs.
 build: deps-play
@@ -143,5 +148,17 @@ install: build
 docs: build
 	sh docs/pictures.sh ./$(BUILD)/korvane docs
 
+# The release files, all made again the same to the byte from the same commit: the source as
+# git holds it, the Debian package built from that source, the page, and (where make windows
+# exists) the Windows build; SHA256SUMS lists them.
+dist:
+	@./scripts/release-files dist . dist
+deb: deps-package dist
+	@./scripts/release-files deb $(DEB_BUILD) dist
+release: dist deb web-dist
+	@./scripts/release-files web dist/web dist
+	@if grep -q '^windows:' Makefile; then $(MAKE) --no-print-directory windows; fi
+	@./scripts/release-files sums dist
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) build-web dist
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(DEB_BUILD) build-web dist
