@@ -14,8 +14,14 @@ fail() {
     echo "install: $*"
     exit 1
 }
+# The layout the build was configured with (a package puts the game in games/).
+cached() {
+    sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"
+}
+bin=$(cached CMAKE_INSTALL_BINDIR)
+pictures=$(cached KORVANE_GAME_DATADIR)
 icons=share/icons/hicolor
-for f in bin/korvane share/korvane/korvane.ttl share/korvane/korvane.win \
+for f in "$bin/korvane" "$pictures/korvane.ttl" "$pictures/korvane.win" \
          share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
          $icons/scalable/apps/$id.svg share/man/man6/korvane.6; do
     [ -s "$work/prefix/$f" ] || fail "$f is not installed"
@@ -40,10 +46,10 @@ grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" \
 # From an empty directory, away from the build tree: the installed title, exactly.
 mkdir "$work/empty" "$work/expected"
 cd "$work/empty"
-"$work/prefix/bin/korvane" --headless --seed 1 --dump-screen ../installed.bin 2>/dev/null
-cp "$work/prefix/share/korvane/korvane.ttl" "$work/expected/"
+"$work/prefix/$bin/korvane" --headless --seed 1 --dump-screen ../installed.bin 2>/dev/null
+cp "$work/prefix/$pictures/korvane.ttl" "$work/expected/"
 cd "$work/expected"
-"$work/prefix/bin/korvane" --headless --seed 1 --dump-screen ../direct.bin 2>/dev/null
+"$work/prefix/$bin/korvane" --headless --seed 1 --dump-screen ../direct.bin 2>/dev/null
 cmp -s "$work/installed.bin" "$work/direct.bin" || fail "the installed game does not show its title"
 # and the title is a picture, not the blank screen of a missing file
 [ "$(od -An -v -tu1 "$work/installed.bin" | tr -s ' ' '\n' | grep -cv '^0*$')" -gt 1000 ] ||
