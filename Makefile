@@ -14,9 +14,9 @@ CONFIGURE_ASAN = cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -
 
 DEB_BUILD ?= build-deb
 
-.PHONY: all deps deps-play deps-test deps-web deps-package build build-tests run test test-fast \
-  bench fuzz fuzz-build fuzz-long soak install clean web web-dist serve test-web docs dist deb \
-  release
+.PHONY: all deps deps-play deps-test deps-web deps-windows deps-package build build-tests run \
+  test test-fast bench fuzz fuzz-build fuzz-long soak install clean web web-dist serve test-web \
+  docs windows test-windows dist deb release
 
 all: build
 
@@ -29,6 +29,8 @@ deps-test:
 	@./scripts/install-deps test
 deps-web:
 	@./scripts/install-deps web
+deps-windows:
+	@./scripts/install-deps windows
 deps-package:
 	@./scripts/install-deps package
 
@@ -141,6 +143,27 @@ fuzz-long-%:
 	@$(FUZZ_ENV) ./$(FUZZ_BUILD)/$*_fuzz -merge=1 fuzz/corpus/$* $(FUZZ_BUILD)/corpus/$* \
 	  >$(FUZZ_BUILD)/$*-merge.log 2>&1 || { tail -n 20 $(FUZZ_BUILD)/$*-merge.log; exit 1; }
 
+# The Windows program, cross-built with MinGW-w64 against zlib, libpng and SDL2 built from
+# Debian's own sources (kept in $(WINDOWS_BUILD)/libs), its pictures drawn by the generator under
+# Wine; then the zip a Windows player downloads, in dist/.
+WINDOWS_BUILD ?= build-windows
+CONFIGURE_WINDOWS = cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64.cmake \
+  -DKORVANE_WINDOWS_LIBS=$(CURDIR)/$(WINDOWS_BUILD)/libs -DKORVANE_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
+
+windows: deps-windows
+	@./scripts/windows-libs $(WINDOWS_BUILD)/libs
+	@$(CONFIGURE_WINDOWS)
+	@cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target korvane pictures
+	@./scripts/windows-zip $(WINDOWS_BUILD) dist
+
+# Every test cross-built and run under Wine, and whole runs of korvane.exe against the Linux
+# build's, byte for byte.
+test-windows: windows build-tests
+	@$(CONFIGURE_WINDOWS) -DKORVANE_TESTS=ON
+	@cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	cd $(WINDOWS_BUILD) && KORVANE_LINUX_EXE=$(CURDIR)/$(BUILD)/korvane ctest --output-on-failure -j $(JOBS)
+
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
@@ -149,16 +172,15 @@ docs: build
 	sh docs/pictures.sh ./$(BUILD)/korvane docs
 
 # The release files, all made again the same to the byte from the same commit: the source as
-# git holds it, the Debian package built from that source, the page, and (where make windows
-# exists) the Windows build; SHA256SUMS lists them.
+# git holds it, the Debian package built from that source, the page and the Windows build;
+# SHA256SUMS lists them.
 dist:
 	@./scripts/release-files dist . dist
 deb: deps-package dist
 	@./scripts/release-files deb $(DEB_BUILD) dist
-release: dist deb web-dist
+release: dist deb web-dist windows
 	@./scripts/release-files web dist/web dist
-	@if grep -q '^windows:' Makefile; then $(MAKE) --no-print-directory windows; fi
 	@./scripts/release-files sums dist
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(DEB_BUILD) build-web dist
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD) $(DEB_BUILD) build-web dist

@@ -67,7 +67,7 @@ bool write_icons(const std::filesystem::path& theme, const std::string& name) {
     std::ofstream out(svg, std::ios::binary | std::ios::trunc);
     out << icon_svg(icon);
     out.close();
-    if (!out) std::fprintf(stderr, "korvane_picgen: cannot write %s\n", svg.c_str());
+    if (!out) std::fprintf(stderr, "korvane_picgen: cannot write %s\n", svg.string().c_str());
     return static_cast<bool>(out);
 }
 

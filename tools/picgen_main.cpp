@@ -21,7 +21,7 @@ bool write_file(const std::filesystem::path& path, const std::vector<uint8_t>& b
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
     out.close();
-    if (!out) std::fprintf(stderr, "korvane_picgen: cannot write %s\n", path.c_str());
+    if (!out) std::fprintf(stderr, "korvane_picgen: cannot write %s\n", path.string().c_str());
     return static_cast<bool>(out);
 }
 

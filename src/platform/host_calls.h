@@ -9,6 +9,7 @@
 //               set_seed_override
 //   timing.h    clock_us (the machine's clock), machine_kind_name, machine_kind_from_name
 //   font8x8.h   font_glyph (the text screen's font)
+//   picture.h   pcx_file_path (where a picture would be read from)
 #pragma once
 #include <cstdint>
 #include <span>

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "host/files/output_file.h"
+#include "host/files/paths.h"
+#include "host/files/system.h"
 #include "platform/message_text.h"
 #include "platform/timing.h"
 
@@ -234,7 +236,7 @@ bool make_dirs(const std::string& dir) {
     if (dir.empty()) return true;
     struct stat st;
     if (stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
-    size_t slash = dir.rfind('/');
+    size_t slash = last_separator(dir);
     if (slash != std::string::npos && slash > 0 && !make_dirs(dir.substr(0, slash))) return false;
     return mkdir(dir.c_str(), 0755) == 0 || errno == EEXIST;
 }
@@ -242,12 +244,8 @@ bool make_dirs(const std::string& dir) {
 }  // namespace
 
 std::string default_settings_path() {
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    // A relative XDG_CONFIG_HOME is invalid and is ignored, as the XDG rules say.
-    if (xdg && xdg[0] == '/') return std::string(xdg) + "/korvane/korvane.conf";
-    const char* home = std::getenv("HOME");
-    if (home && home[0] == '/') return std::string(home) + "/.config/korvane/korvane.conf";
-    return "";
+    std::string dir = config_dir();
+    return dir.empty() ? "" : dir + "/korvane/korvane.conf";
 }
 
 SettingsRead read_settings(const std::string& path, Settings& settings, std::string& message) {
@@ -299,7 +297,7 @@ bool write_settings(const std::string& path, const Settings& changes, std::strin
         else if (r == SettingsRead::missing)
             out += std::string("# ") + k.name + " = " + k.fallback + "\n";
     }
-    size_t slash = path.rfind('/');
+    size_t slash = last_separator(path);
     if (slash != std::string::npos && slash > 0 && !make_dirs(path.substr(0, slash))) {
         message = "cannot make the directory of " + quoted(path) + ": " + std::strerror(errno);
         return false;

@@ -32,9 +32,9 @@ class HeadlessHost final : public pc::Host {
     // False with a message naming the path that cannot be opened.
     bool open_outputs(std::string& error);
 
-    // After the game: writes the shots, the end dumps and the WAV, and puts every file in
-    // place. Returns status, or 3 when something could not be written (said on standard
-    // error). A host destroyed without it leaves every output as it was.
+    // After the game: writes the shots, the end dumps and the WAV, and finishes every file
+    // (main puts them in place together). Returns status, or 3 when something could not be written
+    // (said on standard error). A host destroyed without it leaves every output as it was.
     int finish(int status);
 
     int64_t now_us() override { return run_.now_us(); }

@@ -1,7 +1,5 @@
 #include "host/program/command_line.h"
 
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
 #include <climits>
 #include <map>
@@ -76,7 +74,6 @@ ParseOutcome parse_command_line(int argc, const char* const argv[], Options& opt
     bool version = false;
     std::string adapter;
     std::string keys;
-    std::string keys_file;
     std::string seed;
     std::vector<std::string> shots;
     bool no_speaker_filter = false;
@@ -141,7 +138,7 @@ ParseOutcome parse_command_line(int argc, const char* const argv[], Options& opt
         app.add_option("--keys", keys, "Key script, e.g. \"x 5 x @f10 right @f200 esc n\"")
             ->type_name("SCRIPT")
             ->group(headless);
-    app.add_option("--keys-file", keys_file, "Read the key script from FILE")
+    app.add_option("--keys-file", options.keys_file, "Read the key script from FILE")
         ->type_name("FILE")
         ->excludes(keys_opt)
         ->group(headless);
@@ -246,17 +243,17 @@ ParseOutcome parse_command_line(int argc, const char* const argv[], Options& opt
         options.shots.emplace_back(frame, file);
     }
 
-    if (!keys_file.empty()) {
+    if (!options.keys_file.empty()) {
         std::string error;
-        if (!read_key_script_file(keys_file, keys, error)) return failure(error);
+        if (!read_key_script_file(options.keys_file, keys, error)) return failure(error);
     }
     KeyScriptReader script(keys);
     try {
         while (script.next()) {
         }
     } catch (const KeyScriptError& e) {
-        if (keys_file.empty()) return failure(std::string("key script: ") + e.what());
-        return failure("key script file '" + pc::message_text(keys_file, 120) + "' line " +
+        if (options.keys_file.empty()) return failure(std::string("key script: ") + e.what());
+        return failure("key script file '" + pc::message_text(options.keys_file, 120) + "' line " +
                        std::to_string(script.line()) + ": " + e.what());
     }
     options.script = std::move(keys);
@@ -277,27 +274,27 @@ ParseOutcome parse_command_line(int argc, const char* const argv[], Options& opt
     return outcome;
 }
 
-std::vector<std::string> output_names(const Options& options) {
-    std::vector<std::string> names = {options.trace,    options.sound_log,   options.wav,
-                                      options.record,   options.dump_screen, options.dump_text,
-                                      options.dump_bios};
-    for (const auto& shot : options.shots) names.push_back(shot.second);
-    return names;
+std::vector<NamedFile> output_files(const Options& options) {
+    std::vector<NamedFile> files = {
+        {"--trace", options.trace},
+        {"--sound-log", options.sound_log},
+        {"--wav", options.wav},
+        {"--record", options.record},
+        {"--dump-screen", options.dump_screen},
+        {"--dump-text", options.dump_text},
+        {"--dump-bios", options.dump_bios},
+    };
+    for (const auto& shot : options.shots) files.push_back({"--shot", shot.second});
+    return files;
 }
 
-std::string executable_dir(const char* argv0) {
-    std::string path;
-    char buf[4096];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n > 0) {
-        path.assign(buf, static_cast<size_t>(n));
-    } else if (argv0) {
-        path = argv0;
-    }
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
+std::vector<NamedFile> input_files(const Options& options) {
+    return {
+        {"the file --replay reads", options.replay},
+        {"the file --keys-file reads", options.keys_file},
+        {options.config.empty() ? "the settings file" : "the file --config reads",
+         options.settings_file},
+    };
 }
 
 std::vector<std::string> default_data_dirs(const std::string& exe_dir) {

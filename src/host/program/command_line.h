@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "host/files/output_file.h"
 #include "host/shared/options.h"
 
 namespace host {
@@ -23,13 +24,10 @@ struct ParseOutcome {
 // names one; never with --no-config).
 ParseOutcome parse_command_line(int argc, const char* const argv[], Options& options);
 
-// Every file the run may write, as given (empty for an option not given): checked together by
-// main before the game runs.
-std::vector<std::string> output_names(const Options& options);
-
-// The directory holding the running executable (argv0 is the fallback when the system does
-// not say).
-std::string executable_dir(const char* argv0);
+// Every file the run may write, and every file it reads but the pictures, as given (empty for
+// an option not given): checked together by main before the game runs.
+std::vector<NamedFile> output_files(const Options& options);
+std::vector<NamedFile> input_files(const Options& options);
 
 // Where pictures are looked for after the current directory: next to the executable (build
 // tree), the installation's data directory, and that directory as seen from the executable's

@@ -35,7 +35,8 @@ struct Options {
 
     // Headless host
     bool headless = false;
-    std::string script;  // the key script's text (from --keys or --keys-file), checked
+    std::string script;     // the key script's text (from --keys or --keys-file), checked
+    std::string keys_file;  // where it was read from, if from a file
     int64_t max_frames = -1;
     std::string dump_screen;
     std::vector<std::pair<int64_t, std::string>> shots;  // frame, file

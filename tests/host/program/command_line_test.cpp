@@ -186,9 +186,4 @@ TEST(CommandLine, HelpAndVersionPrintAndEndWithStatus0) {
     EXPECT_NE(version.outcome.out.find(host::version()), std::string::npos);
 }
 
-TEST(CommandLine, ExecutableDirIsWhereThisProgramLives) {
-    EXPECT_EQ(std::filesystem::canonical(host::executable_dir("ignored")),
-              std::filesystem::canonical(KORVANE_BUILD_DIR));
-}
-
 }  // namespace
