@@ -171,9 +171,8 @@ install: build
 docs: build
 	sh docs/pictures.sh ./$(BUILD)/korvane docs
 
-# The release files, all made again the same to the byte from the same commit: the source as
-# git holds it, the Debian package built from that source, the page and the Windows build;
-# SHA256SUMS lists them.
+# The release files: the source as git holds it, the Debian package built from that source, the
+# page and the Windows build; SHA256SUMS lists them. The same commit gives the same bytes.
 dist:
 	@./scripts/release-files dist . dist
 deb: deps-package dist
