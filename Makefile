@@ -15,8 +15,8 @@ CONFIGURE_ASAN = cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -
 DEB_BUILD ?= build-deb
 
 .PHONY: all deps deps-play deps-test deps-web deps-windows deps-package build build-tests run \
-  test test-fast bench fuzz fuzz-build fuzz-long soak install clean web web-dist serve test-web \
-  docs windows test-windows dist deb release
+  test test-fast bench bench-window fuzz fuzz-build fuzz-long soak install clean web web-dist \
+  serve test-web docs windows test-windows dist deb release
 
 all: build
 
@@ -45,7 +45,7 @@ build-tests: deps-test
 	@cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	./$(BUILD)/korvane
+	@./scripts/play ./$(BUILD)/korvane
 
 # Every test; the readers of outside input under the fuzzer; the browser build in a real browser;
 # then every test again under AddressSanitizer and UndefinedBehaviorSanitizer.
@@ -166,6 +166,10 @@ test-windows: windows build-tests
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# README's row of the window's cost, measured now under Xvfb (about three minutes).
+bench-window: deps-test build
+	sh bench/window_readme.sh ./$(BUILD)/korvane README.md
 
 # README's pictures of play, from the recording kept in docs/ (tests/e2e/docs_pictures.sh checks them).
 docs: build

@@ -15,6 +15,7 @@ namespace host {
 namespace {
 
 constexpr int kVolumeStep = 10;
+constexpr int64_t kLoudestNoteUs = 2000000;  // how long the title says the sound is at its top
 
 }  // namespace
 
@@ -41,6 +42,7 @@ void SdlWindowHost::begin_settings(int width, int height) {
 
 bool SdlWindowHost::settings_key(SDL_Scancode code, uint16_t mod) {
     bool ctrl = mod & KMOD_CTRL;
+    int64_t loudest_note_until = -1;
     if (code == SDL_SCANCODE_F1 && !(mod & (KMOD_CTRL | KMOD_ALT | KMOD_SHIFT))) {
         show_keys_ = !show_keys_;
     } else if (ctrl && code == SDL_SCANCODE_M) {
@@ -49,6 +51,8 @@ bool SdlWindowHost::settings_key(SDL_Scancode code, uint16_t mod) {
     } else if (ctrl && (code == SDL_SCANCODE_EQUALS || code == SDL_SCANCODE_KP_PLUS ||
                         code == SDL_SCANCODE_MINUS || code == SDL_SCANCODE_KP_MINUS)) {
         bool up = code == SDL_SCANCODE_EQUALS || code == SDL_SCANCODE_KP_PLUS;
+        // Louder than the top: the title says that it is the top.
+        if (up && volume_ == 100) loudest_note_until = clock_->wall_us() + kLoudestNoteUs;
         volume_ = std::clamp(volume_ + (up ? kVolumeStep : -kVolumeStep), 0, 100);
         // Turning the sound up is a wish to hear it.
         if (up && muted_) muted_ = false;
@@ -59,8 +63,15 @@ bool SdlWindowHost::settings_key(SDL_Scancode code, uint16_t mod) {
     } else {
         return false;
     }
+    loudest_note_until_us_ = loudest_note_until;
     update_title();
     return true;
+}
+
+void SdlWindowHost::end_loudest_note() {
+    if (loudest_note_until_us_ < 0 || clock_->wall_us() < loudest_note_until_us_) return;
+    loudest_note_until_us_ = -1;
+    update_title();
 }
 
 void SdlWindowHost::note_window_size() {
@@ -73,6 +84,8 @@ void SdlWindowHost::update_title() {
     if (paused()) title += " (paused)";
     if (muted_)
         title += " (sound off)";
+    else if (loudest_note_until_us_ >= 0)
+        title += " (volume 100%, the loudest)";
     else if (volume_ != 100)
         title += " (volume " + std::to_string(volume_) + "%)";
     if (show_keys_) {
