@@ -338,7 +338,7 @@ std::vector<NamedFile> input_files(const Options& options) {
 }
 
 std::vector<std::string> default_data_dirs(const std::string& exe_dir) {
-    return {exe_dir + "/data", KORVANE_INSTALL_DATADIR, exe_dir + "/../share/korvane"};
+    return {exe_dir + "/data", KORVANE_INSTALL_DATADIR, exe_dir + "/" KORVANE_DATADIR_FROM_BINDIR};
 }
 
 }  // namespace host
