@@ -89,6 +89,11 @@ void AudioStream::pull(int16_t* out, int count, int64_t real_us) {
         // does not stop it.
         int64_t now = game_us + std::max<int64_t>(real_us - seen_us, 0);
         int64_t due = now - lag_us_;
+        // The host moved where game time falls on the real clock (a stall, a wait for a key):
+        // the wave moves with it, so the next change still sounds the lag after it is made.
+        int64_t pace = game_us - seen_us;
+        if (synced_) offset_us_ += pace_us_ - pace;
+        pace_us_ = pace;
         int64_t error = synth_.rendered_us() - offset_us_ - due;
         if (!synced_ || std::abs(error) > kResyncUs) {
             offset_us_ = synth_.rendered_us() - due;

@@ -58,6 +58,7 @@ class AudioStream {
     std::vector<int16_t> samples_;
     bool synced_ = false;
     int64_t offset_us_ = 0;  // the synth's time of a sample less the game time it sounds
+    int64_t pace_us_ = 0;    // game time less real time, as last reported
 };
 
 }  // namespace host
