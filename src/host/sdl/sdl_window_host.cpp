@@ -92,7 +92,7 @@ bool SdlWindowHost::create(std::string& error) {
         if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
             scale = std::max(1, std::min(usable.w * 9 / 10 / lw, usable.h * 9 / 10 / lh));
     }
-    scale = std::clamp(scale, 1, 16);
+    scale = std::clamp(scale, 1, 32);
     // Full screen from the start goes the same way as Alt+Enter, before the window is seen.
     Uint32 flags = SDL_WINDOW_RESIZABLE | (options_.fullscreen ? SDL_WINDOW_HIDDEN : 0);
     int width = lw * scale, height = lh * scale;
@@ -367,18 +367,29 @@ void SdlWindowHost::toggle_fullscreen() {
 }
 
 void SdlWindowHost::screenshot() {
-    std::string name = next_screenshot_name();
-    if (name.empty()) {
-        std::fprintf(stderr, "korvane: no free screenshot name (korvane-0001..9999.png)\n");
-        return;
+    // Said in the title too: a game started from a menu has no terminal to read.
+    std::string dir, error;
+    std::string name;
+    if (screenshot_folder(options_.screenshot_dir, dir, error)) {
+        name = next_screenshot_name(dir);
+        if (name.empty())
+            error = "no free screenshot name in '" + pc::message_text(dir, 120) +
+                    "' (korvane-0001..9999.png)";
     }
-    Frame now;
-    convert_screen(now);
-    std::string error;
-    if (write_frame_png(now, kShotW, kShotH, name, error))
-        std::fprintf(stderr, "korvane: saved %s\n", name.c_str());
-    else
+    if (!name.empty()) {
+        Frame now;
+        convert_screen(now);
+        if (write_frame_png(now, kShotW, kShotH, name, error)) error.clear();
+    }
+    if (error.empty()) {
+        std::string shown = pc::message_text(name, 200);
+        std::fprintf(stderr, "korvane: saved %s\n", shown.c_str());
+        shot_note_ = "screenshot saved: " + shown;
+    } else {
         std::fprintf(stderr, "korvane: %s\n", error.c_str());
+        shot_note_ = "screenshot not saved: " + error;
+    }
+    update_title();
 }
 
 SDL_Rect SdlWindowHost::screen_rect() const {

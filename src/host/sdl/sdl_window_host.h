@@ -76,8 +76,9 @@ class SdlWindowHost final : public pc::Host {
     void axis(const SDL_ControllerAxisEvent& a);
     void set_paused(bool focus, bool key);
     void toggle_fullscreen();
-    // Settings (sdl_window_settings.cpp): the size the window opens at, the keys for sound and
-    // help, the title that shows them, and what is written back at exit.
+    // Settings (sdl_window_settings.cpp): the size the window opens at (width x height from
+    // --scale, or the size asked for, fitted to the screen), the keys for sound and help, the
+    // title that shows them, and what is written back at exit.
     void settled_size(int& width, int& height) const;
     void begin_settings(int width, int height);
     bool settings_key(SDL_Scancode code, uint16_t mod);
@@ -124,6 +125,7 @@ class SdlWindowHost final : public pc::Host {
     bool muted_ = false;
     int64_t loudest_note_until_us_ = -1;  // wall time; -1: the title has no such note
     bool show_keys_ = false;
+    std::string shot_note_;                // what the title says of the screenshot just taken
     int windowed_w_ = 0, windowed_h_ = 0;  // the size out of full screen
     int opened_w_ = 0, opened_h_ = 0;
     bool opened_fullscreen_ = false;

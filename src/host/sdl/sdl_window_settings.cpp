@@ -17,17 +17,40 @@ namespace {
 constexpr int kVolumeStep = 10;
 constexpr int64_t kLoudestNoteUs = 2000000;  // how long the title says the sound is at its top
 
+// The screen's usable area, when it says and is no smaller than the game's screen.
+bool usable_area(SDL_Rect& usable) {
+    return SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w >= 320 && usable.h >= 200;
+}
+
+// At least 320x200 and, where the screen says, at most its usable area: a size from the
+// settings, the command line, or a window manager that let the window shrink past its minimum.
+void keep_on_screen(int& width, int& height) {
+    width = std::max(width, 320);
+    height = std::max(height, 200);
+    SDL_Rect usable;
+    if (usable_area(usable)) {
+        width = std::min(width, usable.w);
+        height = std::min(height, usable.h);
+    }
+}
+
 }  // namespace
 
 void SdlWindowHost::settled_size(int& width, int& height) const {
-    if (options_.window_width <= 0 || options_.window_height <= 0) return;
-    width = std::max(options_.window_width, 320);
-    height = std::max(options_.window_height, 200);
-    // A size remembered from a larger screen must still fit this one.
+    if (options_.window_width > 0 && options_.window_height > 0) {
+        // A size remembered from a larger screen must still fit this one.
+        width = options_.window_width;
+        height = options_.window_height;
+        keep_on_screen(width, height);
+        return;
+    }
+    // A multiple too large for this screen: the largest that fits, in the same shape.
+    int lw = 320, lh = options_.no_aspect ? 200 : 240;
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w >= 320 && usable.h >= 200) {
-        width = std::min(width, usable.w);
-        height = std::min(height, usable.h);
+    if (usable_area(usable) && (width > usable.w || height > usable.h)) {
+        int scale = std::max(1, std::min(usable.w / lw, usable.h / lh));
+        width = lw * scale;
+        height = lh * scale;
     }
 }
 
@@ -93,6 +116,9 @@ void SdlWindowHost::update_title() {
         for (const WindowKey& k : kWindowKeys)
             title += std::string(" ") + k.keys + " " + k.does + (&k == &kWindowKeys[6] ? "" : ",");
     }
+    // Where the last screenshot went, until the title next changes.
+    if (!shot_note_.empty()) title += " | " + shot_note_;
+    shot_note_.clear();
     SDL_SetWindowTitle(window_, title.c_str());
 }
 
@@ -100,9 +126,11 @@ void SdlWindowHost::save_settings() {
     if (options_.settings_file.empty() || !options_.settings_writable) return;
     Settings changed;
     bool full = fullscreen();
-    if (windowed_w_ != opened_w_ || windowed_h_ != opened_h_) {
-        changed.window_width = windowed_w_;
-        changed.window_height = windowed_h_;
+    int w = windowed_w_, h = windowed_h_;
+    keep_on_screen(w, h);  // so that the next start can take it as it is
+    if (w != opened_w_ || h != opened_h_) {
+        changed.window_width = w;
+        changed.window_height = h;
     }
     if (full != opened_fullscreen_) changed.fullscreen = full;
     if (volume_ != options_.volume) changed.volume = volume_;

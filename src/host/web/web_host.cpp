@@ -103,10 +103,7 @@ void WebHost::feed_audio() {
     int64_t t = pc::clock_us();
     // The machine time before the first feed, or a long stretch without a wait, is not queued:
     // the page's sound would only fall behind by it.
-    if (t - audio_rendered_us_ > 100000) {
-        std::vector<int16_t> skipped;
-        synth_.render_until(t - 20000, skipped);
-    }
+    if (t - audio_rendered_us_ > 100000) synth_.skip_to(t - 20000);
     samples_.clear();
     synth_.render_until(t, samples_);
     audio_rendered_us_ = t;

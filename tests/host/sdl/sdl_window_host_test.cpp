@@ -351,17 +351,123 @@ TEST_F(WindowHost, SizeAndVolumeAreWrittenAtExitAndReadOnTheNextStart) {
         pc::set_host(nullptr);
     }
     EXPECT_EQ(file_text(conf), written);  // nothing changed, nothing written
-    // A damaged file keeps what it holds, whatever the player changes.
-    std::string damaged = "volume = 60\nvolume = 6O\n";
+    // A damaged line stays as it is, and what the player changes is still saved.
     {
-        std::ofstream(conf, std::ios::binary) << damaged;
+        std::ofstream(conf, std::ios::binary) << "volume = 60\nvolume = 6O\ncolour = red\n";
         auto h = open(options_from({"--config", conf}));
         ASSERT_TRUE(h);
         send_key(SDL_SCANCODE_M, KMOD_LCTRL);
         poll(*h);
         pc::set_host(nullptr);
     }
-    EXPECT_EQ(file_text(conf), damaged);
+    EXPECT_EQ(file_text(conf), "volume = 60\nvolume = 6O\ncolour = red\nmute = true\n");
+}
+
+TEST_F(WindowHost, TheSizeSavedAndTheScaleAskedForFitTheScreen) {
+    SDL_Rect usable;
+    {
+        auto h = open();
+        ASSERT_TRUE(h);
+        ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0) << SDL_GetError();
+        pc::set_host(nullptr);
+    }
+    ASSERT_LT(usable.w, 320 * 32);
+    std::string conf = testing::TempDir() + "window_fit/korvane.conf";
+    std::filesystem::remove_all(testing::TempDir() + "window_fit");
+    struct Case {
+        int w, h;  // what a window manager made of the window
+        std::string saved;
+    } cases[] = {
+        {200, 100, "window_size = 320x200"},
+        {100, 900, "window_size = 320x" + std::to_string(std::min(900, usable.h))},
+        {usable.w + 500, usable.h + 1,
+         "window_size = " + std::to_string(usable.w) + "x" + std::to_string(usable.h)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.saved);
+        {
+            auto h = open(options_from({"--config", conf, "--window-size", "800x600"}));
+            ASSERT_TRUE(h);
+            SDL_SetWindowMinimumSize(h->window(), 1, 1);
+            SDL_SetWindowSize(h->window(), c.w, c.h);
+            poll(*h);
+            pc::set_host(nullptr);
+        }
+        std::string text = file_text(conf);
+        EXPECT_NE(text.find(c.saved + "\n"), std::string::npos) << text;
+        host::Options next = options_from({"--config", conf});  // taken as it is
+        EXPECT_EQ("window_size = " + std::to_string(next.window_width) + "x" +
+                      std::to_string(next.window_height),
+                  c.saved);
+    }
+    // The largest multiple that fits, in the same shape.
+    for (bool aspect : {true, false}) {
+        host::Options o;
+        o.scale = 32;
+        o.no_aspect = !aspect;
+        auto h = open(o);
+        ASSERT_TRUE(h);
+        int w = 0, wh = 0;
+        SDL_GetWindowSize(h->window(), &w, &wh);
+        EXPECT_LE(w, usable.w);
+        EXPECT_LE(wh, usable.h);
+        EXPECT_EQ(w % 320, 0);
+        EXPECT_EQ(wh, w / 320 * (aspect ? 240 : 200));
+        int next = w / 320 + 1, lh = aspect ? 240 : 200;
+        EXPECT_TRUE(320 * next > usable.w || lh * next > usable.h) << w << "x" << wh;
+        pc::set_host(nullptr);
+    }
+}
+
+TEST_F(WindowHost, ScreenshotsGoToThePicturesFolderAndTheTitleSaysWhere) {
+    namespace fs = std::filesystem;
+    fs::path d = fs::path(testing::TempDir()) / "window_shots";
+    fs::remove_all(d);
+    fs::create_directories(d / "config");
+    std::ofstream(d / "config/user-dirs.dirs")
+        << "XDG_PICTURES_DIR=\"" << (d / "pics").string() << "\"\n";
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    std::string old_xdg = xdg ? xdg : "";
+    setenv("XDG_CONFIG_HOME", (d / "config").c_str(), 1);
+    struct Case {
+        std::string chosen;  // the settings' screenshot_dir
+        fs::path first, second;
+    } cases[] = {
+        {"", d / "pics/korvane/korvane-0001.png", d / "pics/korvane/korvane-0002.png"},
+        {(d / "mine/shots").string(), d / "mine/shots/korvane-0001.png",
+         d / "mine/shots/korvane-0002.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        host::Options o;
+        o.screenshot_dir = c.chosen;
+        auto h = open(o);
+        ASSERT_TRUE(h);
+        for (const fs::path& shot : {c.first, c.second}) {
+            send_key(SDL_SCANCODE_F12);
+            poll(*h);
+            EXPECT_TRUE(fs::is_regular_file(shot)) << shot;
+            std::string title = SDL_GetWindowTitle(h->window());
+            EXPECT_NE(title.find("screenshot saved: " + shot.string()), std::string::npos) << title;
+        }
+        pc::set_host(nullptr);
+    }
+    // A folder that cannot be made is said in the title too.
+    std::ofstream(d / "file") << "x";
+    host::Options o;
+    o.screenshot_dir = (d / "file/sub").string();
+    auto h = open(o);
+    ASSERT_TRUE(h);
+    send_key(SDL_SCANCODE_F12);
+    poll(*h);
+    std::string title = SDL_GetWindowTitle(h->window());
+    EXPECT_NE(title.find("screenshot not saved: cannot make the folder"), std::string::npos)
+        << title;
+    pc::set_host(nullptr);
+    if (xdg)
+        setenv("XDG_CONFIG_HOME", old_xdg.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
 }
 
 TEST_F(WindowHost, FullScreenFillsTheDisplayAndTheWindowComesBackAsItWas) {
