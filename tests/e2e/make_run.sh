@@ -13,7 +13,7 @@ fail() {
 }
 
 # make run ends with the play script on the game it has just built.
-last=$(make -s -n -C "$top" run BUILD=somewhere 2>/dev/null | tail -n 1)
+last=$(make -s -n --no-print-directory -C "$top" run BUILD=somewhere 2>/dev/null | tail -n 1)
 [ "$last" = "./scripts/play ./somewhere/korvane" ] || fail "make run ends with '$last'"
 
 # A stand-in for the game, which notes that it ran.
