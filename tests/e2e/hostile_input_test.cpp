@@ -43,7 +43,7 @@ void sparse_title(const fs::path& path) {
     h[65] = 4;                   // planes
     h[66] = 0xFF, h[67] = 0xFF;  // bytes a line
     test::write_file(path, h);
-    ASSERT_EQ(truncate(path.c_str(), off_t{2} << 30), 0);
+    ASSERT_EQ(truncate(path.string().c_str(), off_t{2} << 30), 0);
 }
 
 struct Case {
@@ -188,8 +188,10 @@ TEST_F(HostileInput, EachGetsItsStatusAndAShortPrintableMessageInLittleMemory) {
         bool printable = true;
         for (char ch : r.err) printable = printable && (ch == '\n' || (ch >= 32 && ch < 127));
         EXPECT_TRUE(printable) << r.err;
-        EXPECT_GT(r.peak_kib, 0);
-        EXPECT_LT(r.peak_kib, kPeakLimitKib);
+        if (test::kPeakMeasured) {
+            EXPECT_GT(r.peak_kib, 0);
+            EXPECT_LT(r.peak_kib, kPeakLimitKib);
+        }
         std::printf("[ hostile ] %-40s status %d, peak %ld KiB\n", c.name, r.status, r.peak_kib);
     }
 }

@@ -245,7 +245,7 @@ bool make_dirs(const std::string& dir) {
 
 std::string default_settings_path() {
     std::string dir = config_dir();
-    return dir.empty() ? "" : dir + "/korvane/korvane.conf";
+    return dir.empty() ? "" : path_in(dir, "korvane/korvane.conf");
 }
 
 SettingsRead read_settings(const std::string& path, Settings& settings, std::string& message) {

@@ -26,7 +26,7 @@ class NoPlayersSettings : public testing::Environment {
     void SetUp() override {
         fs::path d = fs::path(testing::TempDir()) / "settings_test_no_xdg";
         fs::remove_all(d);
-        setenv("XDG_CONFIG_HOME", d.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", d.string().c_str(), 1);
     }
 };
 [[maybe_unused]] testing::Environment* const kNoPlayersSettings =
@@ -166,24 +166,29 @@ TEST(Settings, WhereTheFileIsLookedFor) {
     if (xdg) setenv("XDG_CONFIG_HOME", old_xdg.c_str(), 1);
 }
 
-// The XDG settings file of a pretend user, for the command line's tests.
+// The variable that names the user's settings folder: %APPDATA% on Windows.
+#ifndef KORVANE_CONFIG_ENV
+#define KORVANE_CONFIG_ENV "XDG_CONFIG_HOME"
+#endif
+
+// The settings file of a pretend user, for the command line's tests.
 class SettingsOnTheCommandLine : public testing::Test {
   protected:
     void SetUp() override {
-        const char* xdg = std::getenv("XDG_CONFIG_HOME");
+        const char* xdg = std::getenv(KORVANE_CONFIG_ENV);
         had_xdg_ = xdg != nullptr;
         if (xdg) old_xdg_ = xdg;
         dir_ = fresh_dir("xdg");
-        setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
+        setenv(KORVANE_CONFIG_ENV, dir_.string().c_str(), 1);
         put(dir_ / "korvane/korvane.conf",
             "volume = 70\nmachine = turbo\nwindow_size = 800x600\naspect = false\n"
             "type_start = false\nspeaker_filter = false\n");
     }
     void TearDown() override {
         if (had_xdg_)
-            setenv("XDG_CONFIG_HOME", old_xdg_.c_str(), 1);
+            setenv(KORVANE_CONFIG_ENV, old_xdg_.c_str(), 1);
         else
-            unsetenv("XDG_CONFIG_HOME");
+            unsetenv(KORVANE_CONFIG_ENV);
     }
     fs::path dir_;
     bool had_xdg_ = false;
@@ -200,7 +205,7 @@ TEST_F(SettingsOnTheCommandLine, TheFileFillsInAndTheCommandLineWins) {
     EXPECT_TRUE(o.no_aspect);
     EXPECT_FALSE(o.type_start_command);
     EXPECT_FALSE(o.speaker_filter);
-    EXPECT_EQ(o.settings_file, (dir_ / "korvane/korvane.conf").string());
+    EXPECT_EQ(o.settings_file, (dir_ / "korvane" / "korvane.conf").string());
     EXPECT_TRUE(o.settings_writable);
 
     host::Options given;
@@ -237,7 +242,7 @@ TEST_F(SettingsOnTheCommandLine, NoConfigAndHeadlessLeaveTheFileAlone) {
 }
 
 TEST_F(SettingsOnTheCommandLine, DamagedFileGivesOneLineAndIsNotWrittenBack) {
-    fs::path f = dir_ / "korvane/korvane.conf";
+    fs::path f = dir_ / "korvane" / "korvane.conf";
     put(f, "volume = 70\nvolume = loud\n");
     host::Options o;
     host::ParseOutcome r = parse({}, o);

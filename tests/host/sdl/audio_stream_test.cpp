@@ -135,9 +135,9 @@ TEST(AudioStream, SoundsWithinTheLatencyLimit) {
     EXPECT_LE(stream.latency_ms(), 40);
     Shape r = shape(play(Script{{100000, 400000, k440}}), kHalf440);
     // The wave's first loud sample, against the tone's start in game time.
-    long late_us = r.first * 1000000L / kRate - 100000;
+    int64_t late_us = int64_t{r.first} * 1000000 / kRate - 100000;
     EXPECT_GE(late_us, 0);
-    EXPECT_LE(late_us, stream.latency_ms() * 1000);
+    EXPECT_LE(late_us, int64_t{stream.latency_ms()} * 1000);
 }
 
 // The largest step between neighbouring samples in [from, to).
