@@ -2,7 +2,6 @@
 // Called by the game's flow/ code for the title and victory pictures.
 #pragma once
 #include <cstdint>
-#include <string>
 
 namespace pc {
 
@@ -11,9 +10,5 @@ int16_t pcx_set_display(int16_t type);
 // Shows a PCX file at (x, y): opened read-only, decoded into video memory, closed. Draws nothing
 // unless the screen is in the 320x200 four-colour mode. 0 when shown, a negative code otherwise.
 int16_t pcx_display_file(const char* name, int16_t x, int16_t y, int16_t page);
-
-// The file pcx_display_file would read for name now, or empty; says nothing. For the host's
-// check that no output of the run writes over a picture the game will show.
-std::string pcx_file_path(const char* name);
 
 }  // namespace pc

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/shared/key_delivery.h"
 #include "platform/host.h"
 #include "platform/machine.h"
 #include "platform/services.h"
@@ -91,7 +92,7 @@ class SoakHost : public pc::Host {
             throw RunOver{};
         }
         Key k = choose_wait_key();
-        pc::push_key(k.character, k.scan);
+        host::deliver_key(k.character, k.scan);
     }
     void speaker(int64_t t_us, uint16_t hz, uint16_t divisor) override {
         uint64_t change[2] = {static_cast<uint64_t>(t_us), (uint64_t{hz} << 16) | divisor};
@@ -107,7 +108,7 @@ class SoakHost : public pc::Host {
         if (choose_frame_keys) {
             keys_.clear();
             choose_frame_keys(keys_);
-            for (Key k : keys_) pc::push_key(k.character, k.scan);
+            for (Key k : keys_) host::deliver_key(k.character, k.scan);
         }
     }
 

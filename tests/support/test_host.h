@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/shared/key_delivery.h"
 #include "platform/host.h"
 #include "platform/machine.h"
 #include "platform/services.h"
@@ -67,7 +68,7 @@ class TestHost : public pc::Host {
         if (blocking_keys.empty()) throw pc::ProcessExit{0};
         Key k = blocking_keys.front();
         blocking_keys.pop_front();
-        pc::push_key(k.character, k.scan);
+        host::deliver_key(k.character, k.scan);
     }
     void speaker(int64_t t_us, uint16_t hz, uint16_t) override { tones.emplace_back(t_us, hz); }
     void frame_end() override {
@@ -75,7 +76,7 @@ class TestHost : public pc::Host {
         if (on_frame) on_frame();
         auto it = frame_keys.find(frames);
         if (it != frame_keys.end())
-            for (Key k : it->second) pc::push_key(k.character, k.scan);
+            for (Key k : it->second) host::deliver_key(k.character, k.scan);
         if (max_frames >= 0 && frames >= max_frames) throw pc::ProcessExit{0};
     }
 

@@ -12,14 +12,11 @@
 #include "host/files/paths.h"
 #include "host/files/system.h"
 #include "host/files/temporaries.h"
-#include "platform/message_text.h"
+#include "host/shared/plain_text.h"
+#include "platform/host_calls.h"
 
 namespace host {
 namespace {
-
-std::string quoted(const std::string& name) {
-    return "'" + pc::message_text(name, 120) + "'";
-}
 
 std::string parent_of(const std::string& path) {
     size_t slash = last_separator(path);
@@ -59,12 +56,8 @@ int descriptor_named(const std::string& name) {
     for (const char* dir : {"/dev/fd/", "/proc/self/fd/"}) {
         size_t n = std::strlen(dir);
         if (name.compare(0, n, dir) != 0 || name.size() == n || name.size() > n + 6) continue;
-        int fd = 0;
-        for (size_t i = n; i < name.size(); ++i) {
-            if (name[i] < '0' || name[i] > '9') return -1;
-            fd = fd * 10 + (name[i] - '0');
-        }
-        return fd;
+        return static_cast<int>(
+            decimal(std::string_view(name).substr(n), 6, 0, INT32_MAX).value_or(-1));
     }
     return -1;
 }

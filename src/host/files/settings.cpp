@@ -12,8 +12,8 @@
 #include "host/files/output_file.h"
 #include "host/files/paths.h"
 #include "host/files/system.h"
-#include "platform/message_text.h"
-#include "platform/timing.h"
+#include "host/shared/plain_text.h"
+#include "platform/host_calls.h"
 
 namespace host {
 namespace {
@@ -21,21 +21,11 @@ namespace {
 constexpr size_t kMaxFileBytes = 64 * 1024;  // a settings file is a dozen short lines
 constexpr size_t kMaxLineChars = 1000;
 
-std::string quoted(const std::string& path) {
-    return "'" + pc::message_text(path, 120) + "'";
-}
-
 std::string trim(const std::string& s) {
     size_t a = s.find_first_not_of(" \t\r");
     if (a == std::string::npos) return "";
     size_t b = s.find_last_not_of(" \t\r");
     return s.substr(a, b - a + 1);
-}
-
-std::string lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
 }
 
 bool parse_bool(const std::string& v, std::optional<bool>& out) {
@@ -52,14 +42,9 @@ bool parse_bool(const std::string& v, std::optional<bool>& out) {
 
 // Plain decimal digits in [lo, hi].
 bool parse_int(const std::string& v, int lo, int hi, int& out) {
-    if (v.empty() || v.size() > 6) return false;
-    int n = 0;
-    for (char c : v) {
-        if (c < '0' || c > '9') return false;
-        n = n * 10 + (c - '0');
-    }
-    if (n < lo || n > hi) return false;
-    out = n;
+    std::optional<int64_t> n = decimal(v, 6, lo, hi);
+    if (!n) return false;
+    out = static_cast<int>(*n);
     return true;
 }
 
@@ -70,7 +55,7 @@ std::string yes_no(bool b) {
 // Every key the file knows: how its value is read into Settings and written from it.
 struct Key {
     const char* name;
-    const char* expected;  // for the message about a bad value
+    std::string expected;  // for the message about a bad value
     std::function<bool(const std::string&, Settings&)> read;
     std::function<std::optional<std::string>(const Settings&)> write;
     const char* fallback;  // the value a new file shows, commented out, when not written
@@ -122,14 +107,18 @@ const std::vector<Key>& keys() {
         bool_key("speaker_filter", &Settings::speaker_filter, "true"),
         bool_key("aspect", &Settings::aspect, "true"),
         bool_key("integer_scale", &Settings::integer_scale, "false"),
-        {"machine", "pc, turbo, at or instant",
+        {"machine", machine_names(" or "),
          [](const std::string& v, Settings& s) {
              pc::MachineKind kind;
-             if (!pc::machine_kind_from_name(lower(v), kind)) return false;
-             s.machine = lower(v);
+             if (!machine_named(v, kind)) return false;
+             s.machine = kind;
              return true;
          },
-         [](const Settings& s) { return s.machine; }, "pc"},
+         [](const Settings& s) -> std::optional<std::string> {
+             if (!s.machine) return std::nullopt;
+             return pc::machine_kind_name(*s.machine);
+         },
+         pc::machine_models()[0].name},
         bool_key("type_start", &Settings::type_start, "true"),
     };
     return table;

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/host_calls.h"
+
 namespace host {
 
 // What a settings file holds; a key the file does not set stays empty.
@@ -17,7 +19,7 @@ struct Settings {
     std::optional<bool> speaker_filter;
     std::optional<bool> aspect;
     std::optional<bool> integer_scale;
-    std::optional<std::string> machine;  // pc, turbo, at, instant
+    std::optional<pc::MachineKind> machine;
     std::optional<bool> type_start;
 };
 

@@ -7,8 +7,7 @@
 #include "host/files/output_file.h"
 #include "host/shared/sound_log.h"
 #include "host/shared/speaker_synth.h"
-#include "platform/message_text.h"
-#include "platform/services.h"
+#include "platform/host_calls.h"
 
 namespace host {
 namespace {

@@ -20,13 +20,8 @@
 #include "host/program/start_command.h"
 #include "host/shared/options.h"
 #include "host/shared/tracing_host.h"
-#include "platform/machine.h"
-#include "platform/picture.h"
-#include "platform/services.h"
-#include "platform/timing.h"
-#ifdef KORVANE_HAVE_SDL
 #include "host/shared/window_host.h"
-#endif
+#include "platform/host_calls.h"
 
 namespace {
 
@@ -87,28 +82,10 @@ int run_headless(const host::Options& options, const host::Recording* replay, in
     return started ? headless.finish(status) : status;
 }
 
-#ifdef KORVANE_HAVE_SDL
-// No X or Wayland display named and no video driver asked for: no window can open, and asking the
-// video library anyway only gets its own complaints on the player's terminal.
-bool no_display() {
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
-        const char* value = std::getenv(name);
-        if (value && *value) return false;
-    }
-    return true;
-}
-#endif
-
-// The window host, when this build has one, plugs in here: it runs the game through
-// run_game() and returns the status, or returns -1 when no window can be opened.
+// The window host (or, in a build without one, the null window host that says so) plugs in
+// here: it runs the game through run_game() and returns the status, or returns -1 when no
+// window can be opened.
 int run_window(const host::Options& options, const host::Recording* replay, int32_t seed) {
-#ifdef KORVANE_HAVE_SDL
-    if (no_display()) {
-        std::fputs(
-            "korvane: no display to open a window on (DISPLAY is not set); running headless\n",
-            stderr);
-        return -1;
-    }
     std::string error;
     std::unique_ptr<pc::Host> window = host::make_window_host(options, error);
     if (!window) {
@@ -127,10 +104,6 @@ int run_window(const host::Options& options, const host::Recording* replay, int3
     // script or a recording typed ever reaches the shell.
     host::hand_off_start_command(options.type_start_command);
     return status;
-#else
-    (void)options, (void)replay, (void)seed;
-    return -1;
-#endif
 }
 
 }  // namespace
@@ -155,7 +128,13 @@ int main(int argc, char* argv[]) {
         }
         options.adapter = replay.adapter;
         options.seed = replay.seed;
-        options.machine = pc::machine_kind_name(replay.machine);
+        if (options.machine_given && options.machine != replay.machine)
+            std::fprintf(stderr,
+                         "korvane: --replay plays on the recording's machine, %s, not on "
+                         "--machine %s\n",
+                         pc::machine_kind_name(replay.machine),
+                         pc::machine_kind_name(options.machine));
+        options.machine = replay.machine;
     }
     const host::Recording* replaying = options.replay.empty() ? nullptr : &replay;
 
@@ -178,9 +157,7 @@ int main(int argc, char* argv[]) {
     // A reader that goes away is a failed write (status 3), not the end of the process.
     host::ignore_lost_readers();
 
-    pc::MachineKind machine = pc::MachineKind::pc;
-    pc::machine_kind_from_name(options.machine, machine);  // checked by the command line
-    pc::reset_machine(options.adapter, machine);
+    pc::reset_machine(options.adapter, options.machine);
     int32_t seed =
         options.seed >= 0 ? options.seed : static_cast<int32_t>(std::time(nullptr) & 0xFFFF);
     pc::set_seed_override(seed);
@@ -188,12 +165,7 @@ int main(int argc, char* argv[]) {
     // The files are replaced together at the end, or none of them.
     host::OutputsTogether outputs_together(names);
     int status = -1;
-    if (!options.headless) {
-        status = run_window(options, replaying, seed);
-#ifndef KORVANE_HAVE_SDL
-        std::fprintf(stderr, "korvane: no window host in this build; running headless\n");
-#endif
-    }
+    if (!options.headless) status = run_window(options, replaying, seed);
     if (status < 0) {
         host::remove_temporaries_on_signals();
         status = run_headless(options, replaying, seed);

@@ -5,7 +5,6 @@
 
 #include "host/files/terminal_input.h"
 #include "platform/host_calls.h"
-#include "platform/message_text.h"
 
 namespace host {
 namespace {

@@ -10,10 +10,9 @@
 #include "host/sdl/sdl_keymap.h"
 #include "host/sdl/sdl_present.h"
 #include "host/sdl/sdl_quiet_start.h"
+#include "host/shared/key_delivery.h"
 #include "host/shared/window_host.h"
-#include "platform/machine.h"
-#include "platform/services.h"
-#include "platform/timing.h"
+#include "platform/host_calls.h"
 
 namespace host {
 
@@ -34,7 +33,25 @@ constexpr Keystroke kArrows[4] = {{0, 72}, {0, 80}, {0, 75}, {0, 77}};  // up do
 
 }  // namespace
 
+namespace {
+
+// No X or Wayland display named and no video driver asked for: no window can open, and asking the
+// video library anyway only gets its own complaints on the player's terminal.
+bool no_display() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::unique_ptr<pc::Host> make_window_host(const Options& options, std::string& error) {
+    if (no_display()) {
+        error = "no display to open a window on (DISPLAY is not set)";
+        return nullptr;
+    }
     return SdlWindowHost::open(options, error);
 }
 
@@ -187,7 +204,7 @@ void SdlWindowHost::pump() {
     // The sound card's thread renders on from here by itself.
     if (audio_) audio_->clock(now_us(), !paused());
     if (!paused())
-        for (const Keystroke& k : typematic_.due(now_us())) pc::push_key(k.character, k.scan);
+        for (const Keystroke& k : typematic_.due(now_us())) deliver_key(k.character, k.scan);
 }
 
 void SdlWindowHost::handle(const SDL_Event& e) {
@@ -278,7 +295,7 @@ void SdlWindowHost::key_down(const SDL_KeyboardEvent& k) {
 }
 
 void SdlWindowHost::press(int id, Keystroke stroke) {
-    pc::push_key(stroke.character, stroke.scan);
+    deliver_key(stroke.character, stroke.scan);
     typematic_.press(id, stroke, now_us());
 }
 
@@ -358,7 +375,7 @@ SDL_Rect SdlWindowHost::screen_rect() const {
 
 void SdlWindowHost::draw() {
     bool fresh = frames_.changed();
-    presenter_->draw(fresh ? frames_.make() : frames_.frame(), fresh);
+    presenter_->draw(fresh ? frames_.make() : frames_.frame(), fresh, must_present_);
 }
 
 void SdlWindowHost::present() {

@@ -5,14 +5,15 @@
 #include <utility>
 #include <vector>
 
-#include "platform/machine.h"
+#include "platform/host_calls.h"
 
 namespace host {
 
 struct Options {
     int32_t seed = -1;  // -1: the low 16 bits of the time
     pc::Adapter adapter = pc::Adapter::vga;
-    std::string machine = "pc";      // whose pace the game keeps: pc, turbo, at, instant
+    pc::MachineKind machine = pc::MachineKind::pc;  // whose pace the game keeps
+    bool machine_given = false;                     // by --machine
     bool type_start_command = true;  // at exit, type bookmark's start command into the terminal
 
     // Window host

@@ -2,7 +2,8 @@
 
 #include <utility>
 
-#include "platform/services.h"
+#include "host/shared/key_delivery.h"
+#include "platform/host_calls.h"
 
 namespace host {
 namespace {
@@ -28,7 +29,7 @@ ScriptedKeys::ScriptedKeys(std::string script) : text_(std::move(script)), reade
 
 void ScriptedKeys::deliver_due(int64_t frames, int64_t now_us) {
     while (next_ && due(*next_, frames, now_us)) {
-        pc::push_key(next_->character, next_->scan);
+        deliver_key(next_->character, next_->scan);
         next_ = reader_.next();
     }
 }
@@ -37,7 +38,7 @@ bool ScriptedKeys::give_next(int64_t frames, int64_t& now_us) {
     if (!next_) return false;
     const ScriptKey k = *next_;
     if (k.when == ScriptKey::When::time && k.at * 1000 > now_us) now_us = k.at * 1000;
-    pc::push_key(k.character, k.scan);
+    deliver_key(k.character, k.scan);
     next_ = reader_.next();
     deliver_due(frames, now_us);
     return true;

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/services.h"
-#include "platform/timing.h"
+#include "platform/host_calls.h"
 
 namespace host {
 

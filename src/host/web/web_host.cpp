@@ -5,11 +5,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "host/shared/key_delivery.h"
 #include "host/web/dom_keymap.h"
-#include "platform/font8x8.h"
-#include "platform/machine.h"
-#include "platform/services.h"
-#include "platform/timing.h"
+#include "platform/host_calls.h"
 
 // The page's side (web/korvane-page.js) answers these.
 EM_JS(double, korvane_js_now_ms, (), { return performance.now(); });
@@ -72,14 +70,14 @@ void WebHost::pump() {
         if (!stroke) continue;
         int id = static_cast<int>(std::hash<std::string_view>{}(code));
         if (down) {
-            pc::push_key(stroke->character, stroke->scan);
+            deliver_key(stroke->character, stroke->scan);
             typematic_.press(id, *stroke, pc::clock_us());
         } else {
             typematic_.release(id);
         }
     }
     if (!scripted_)
-        for (Keystroke k : typematic_.due(pc::clock_us())) pc::push_key(k.character, k.scan);
+        for (Keystroke k : typematic_.due(pc::clock_us())) deliver_key(k.character, k.scan);
 }
 
 void WebHost::present() {

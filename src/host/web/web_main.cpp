@@ -2,20 +2,16 @@
 // host, and when the game ends tells the page, which offers to start again.
 #include <emscripten.h>
 
-#include <cctype>
 #include <cstdio>
 #include <ctime>
 #include <string>
 
 #include "flow/game_main.h"
 #include "host/shared/key_script.h"
+#include "host/shared/plain_text.h"
 #include "host/shared/tracing_host.h"
 #include "host/web/web_host.h"
 #include "platform/host_calls.h"
-#include "platform/machine.h"
-#include "platform/message_text.h"
-#include "platform/services.h"
-#include "platform/timing.h"
 #include "state/game_state.h"
 
 EM_JS(int, korvane_js_param, (const char* name, char* out, int size), {
@@ -40,13 +36,7 @@ std::string param(const char* name) {
 
 // A decimal number within [lo, hi], or fallback.
 long long number(const std::string& s, long long lo, long long hi, long long fallback) {
-    if (s.empty() || s.size() > 12) return fallback;
-    long long v = 0;
-    for (char c : s) {
-        if (c < '0' || c > '9') return fallback;
-        v = v * 10 + (c - '0');
-    }
-    return (v < lo || v > hi) ? fallback : v;
+    return host::decimal(s, 12, lo, hi).value_or(fallback);
 }
 
 }  // namespace
@@ -65,8 +55,7 @@ int main() {
     }
     pc::MachineKind machine = pc::MachineKind::pc;
     std::string machine_name = param("machine");
-    for (char& c : machine_name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (!machine_name.empty() && !pc::machine_kind_from_name(machine_name, machine)) {
+    if (!machine_name.empty() && !host::machine_named(machine_name, machine)) {
         problem = "machine: unknown machine '" + pc::message_text(machine_name) +
                   "' (pc, turbo, at, instant)";
         scripted = false;

@@ -81,7 +81,8 @@ TEST(Settings, GoodAndBadFiles) {
         {"window too small", "volume = 20\nwindow_size = 100x100\n", R::damaged, "f.conf:2:", 20,
          false},
         {"not a boolean", "mute = maybe\n", R::damaged, "not 'maybe'", -1, false},
-        {"unknown machine", "machine = vax\n", R::damaged, "f.conf:1: machine must be", -1, false},
+        {"unknown machine", "machine = vax\n", R::damaged,
+         "f.conf:1: machine must be pc, turbo, at or instant, not 'vax'", -1, false},
         {"no equals sign", "\nvolume 50\n", R::damaged, "f.conf:2: not 'key = value'", -1, false},
         {"a number with junk", "volume = 5x\n", R::damaged, "f.conf:1:", -1, false},
         {"missing", nullptr, R::missing, "", -1, false},
@@ -117,7 +118,7 @@ TEST(Settings, GoodAndBadFiles) {
     EXPECT_FALSE(*s.speaker_filter);
     EXPECT_TRUE(*s.aspect);
     EXPECT_TRUE(*s.integer_scale);
-    EXPECT_EQ(*s.machine, "at");
+    EXPECT_EQ(*s.machine, pc::MachineKind::at);
     EXPECT_FALSE(*s.type_start);
 }
 
@@ -199,7 +200,7 @@ TEST_F(SettingsOnTheCommandLine, TheFileFillsInAndTheCommandLineWins) {
     host::Options o;
     ASSERT_TRUE(parse({}, o).run);
     EXPECT_EQ(o.volume, 70);
-    EXPECT_EQ(o.machine, "turbo");
+    EXPECT_EQ(o.machine, pc::MachineKind::turbo);
     EXPECT_EQ(o.window_width, 800);
     EXPECT_EQ(o.window_height, 600);
     EXPECT_TRUE(o.no_aspect);
@@ -211,7 +212,7 @@ TEST_F(SettingsOnTheCommandLine, TheFileFillsInAndTheCommandLineWins) {
     host::Options given;
     ASSERT_TRUE(parse({"--volume", "30", "--machine", "at", "--scale", "2"}, given).run);
     EXPECT_EQ(given.volume, 30);
-    EXPECT_EQ(given.machine, "at");
+    EXPECT_EQ(given.machine, pc::MachineKind::at);
     EXPECT_EQ(given.window_width, 0);  // --scale says the size
     EXPECT_TRUE(given.no_aspect);      // what the command line left alone still comes
 }
@@ -233,7 +234,7 @@ TEST_F(SettingsOnTheCommandLine, NoConfigAndHeadlessLeaveTheFileAlone) {
         SCOPED_TRACE(c.args.front() + (c.args.size() > 1 ? " " + c.args[1] : ""));
         host::Options o;
         ASSERT_TRUE(parse(c.args, o).run);
-        EXPECT_EQ(o.machine, c.read ? "turbo" : "pc");
+        EXPECT_EQ(o.machine, c.read ? pc::MachineKind::turbo : pc::MachineKind::pc);
         EXPECT_EQ(o.volume, c.read ? 20 : 100);
         EXPECT_EQ(o.settings_file.empty(), !c.read);
     }
@@ -277,7 +278,7 @@ TEST(Settings, WritingBackKeepsThePlayersLines) {
     EXPECT_EQ(host::read_settings(f.string(), back, message), host::SettingsRead::ok);
     EXPECT_EQ(*back.volume, 40);
     EXPECT_EQ(*back.window_width, 1024);
-    EXPECT_EQ(*back.machine, "at");
+    EXPECT_EQ(*back.machine, pc::MachineKind::at);
 }
 
 TEST(Settings, WritingANewFileMakesItsDirectory) {

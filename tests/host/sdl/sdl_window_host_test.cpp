@@ -1,7 +1,6 @@
 // The window host on SDL's offscreen video and dummy audio drivers, on a virtual clock: what the
 // window shows, which keys reach the BIOS buffer, when the screen is presented, pausing and
 // closing, and the game itself from the title to the speed question.
-#ifdef KORVANE_HAVE_SDL
 #include "host/sdl/sdl_window_host.h"
 
 #include <gtest/gtest.h>
@@ -617,4 +616,3 @@ TEST_F(WindowHost, GameShowsTheTitleThenTheSpeedQuestion) {
 }
 
 }  // namespace
-#endif
