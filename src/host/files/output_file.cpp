@@ -160,8 +160,8 @@ int check_inputs(const std::vector<NamedFile>& inputs, const std::vector<NamedFi
             OutputTarget t;
             std::string unused;
             if (out.name.empty() || !check_output(out.name, t, unused) || t.device) continue;
-            bool same = exists ? t.exists && t.id == file_id(in.name, st)
-                               : !t.exists && t.path == path;
+            bool same =
+                exists ? t.exists && t.id == file_id(in.name, st) : !t.exists && t.path == path;
             if (same) {
                 error = out.option + " would write over " + quoted(in.name) + ", " + in.option;
                 return 2;

@@ -22,7 +22,7 @@ struct OutputTarget {
     bool device = false;  // a character device (/dev/null, a terminal): may be named twice
     bool exists = false;
     int descriptor = -1;  // /dev/stdout and the like: the open descriptor written to
-    FileId id;  // when it exists
+    FileId id;            // when it exists
 };
 
 // Checks that name can be written: a writable regular file, a new name in a writable
