@@ -11,6 +11,7 @@
 #endif
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -82,6 +83,8 @@ inline std::string quoted_arg(const std::string& a) {
 // Whether run_exe can measure a run's peak memory: not on Windows, or not under Wine, which
 // reports no peak for a process that has ended.
 constexpr bool kPeakMeasured = false;
+// Windows' limit on a command line, the program's own name included.
+constexpr size_t kLongestCommandLine = 32000;
 
 // Windows: the same, by CreateProcess.
 inline ExeOutcome run_exe(const std::filesystem::path& dir, const std::vector<std::string>& args,
@@ -128,6 +131,7 @@ inline ExeOutcome run_exe(const std::filesystem::path& dir, const std::vector<st
 }
 #else
 constexpr bool kPeakMeasured = true;
+constexpr size_t kLongestCommandLine = SIZE_MAX;
 
 // Runs the executable with args in dir, standard input and output on /dev/null. With
 // measure_peak, through korvane_peak_memory, which notes the game's peak memory.
