@@ -6,6 +6,8 @@ set(NOT_HERE
   "PictureToolkit.WhatIsNoReadableFileIsPassedOverWithAWordAndTheLookupGoesOn=Windows has no FIFOs, and its symbolic links need rights a player lacks"
   "ImageMagick.OurReaderSeesTheirPixels=runs Debian's ImageMagick, a Linux program"
   "ImageMagick.TheyReadOurColoursInEveryLayout=runs Debian's ImageMagick, a Linux program"
+  "Settings.UnreadableFiles=Windows has no FIFOs and no /dev/null"
+  "SettingsOnTheCommandLine.AFileThatCannotBeReadIsNamedAndTheDefaultsStand=Windows has no FIFOs and no /dev/zero"
   "Settings.WhereTheFileIsLookedFor=the XDG folders are Linux's, Windows' is %APPDATA% (SettingsOnTheCommandLine)"
   "System.PicturesDirIsTheUsersXdgPicturesFolder=the XDG pictures folder is Linux's, Windows' comes from its shell"
   "WindowHost.FullScreenFillsTheDisplayAndTheWindowComesBackAsItWas=Wine under Xvfb, with no window manager, keeps the window's size in full screen"
