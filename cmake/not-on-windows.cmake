@@ -10,6 +10,7 @@ set(NOT_HERE
   "SettingsOnTheCommandLine.AFileThatCannotBeReadIsNamedAndTheDefaultsStand=Windows has no FIFOs and no /dev/zero"
   "Settings.WhereTheFileIsLookedFor=the XDG folders are Linux's, Windows' is %APPDATA% (SettingsOnTheCommandLine)"
   "System.PicturesDirIsTheUsersXdgPicturesFolder=the XDG pictures folder is Linux's, Windows' comes from its shell"
+  "WindowHost.ScreenshotsGoToThePicturesFolderAndTheTitleSaysWhere=the XDG pictures folder is Linux's, Windows' comes from its shell"
   "WindowHost.FullScreenFillsTheDisplayAndTheWindowComesBackAsItWas=Wine under Xvfb, with no window manager, keeps the window's size in full screen"
   "OutputFiles=tests/host/files/output_file_test.cpp: FIFOs, /dev/full, symbolic links and forked readers, all POSIX's"
   "StartCommandInTerminal=tests/host/program/start_command_terminal_test.cpp: a pseudo-terminal"

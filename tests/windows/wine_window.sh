@@ -29,7 +29,9 @@ fail() {
     kill "$pid" 2>/dev/null || true
     exit 1
 }
-SDL_AUDIODRIVER=dummy "$exe" --no-config --seed 1 --scale 2 --mute >out 2>err &
+# The screenshots in a folder of the test's own, not in the user's pictures.
+echo "screenshot_dir = $dir/shots" >shots.conf
+SDL_AUDIODRIVER=dummy "$exe" --config shots.conf --seed 1 --scale 2 --mute >out 2>err &
 pid=$!
 wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^Korvane( |$)' | head -n 1) ||
     fail "no window appeared ($(cat err))"
@@ -45,6 +47,7 @@ shot() {
     name=$(grep 'korvane: saved ' err | sed -n "${1}p" | sed 's/^korvane: saved //; s/\r$//')
     case "$name" in
         [A-Za-z]:*) name=$(winepath -u "$name" 2>/dev/null) ;;
+        *) name=$(printf '%s' "$name" | tr '\\' /) ;;
     esac
     cp "$name" "shot$1.png"
 }
