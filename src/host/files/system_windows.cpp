@@ -36,6 +36,10 @@ std::string config_dir() {
     return known_folder(FOLDERID_RoamingAppData);
 }
 
+const char* settings_place_shown() {
+    return "%APPDATA%\\korvane\\korvane.conf";
+}
+
 std::string pictures_dir() {
     return known_folder(FOLDERID_Pictures);
 }
