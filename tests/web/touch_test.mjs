@@ -40,9 +40,10 @@ const last = (page) => page.evaluate(() => window.korvane.last);
 // Every trace line from now on, parsed, in window.lines.
 async function recordLines(page) {
   await page.evaluate(() => {
-    const trace = Korvane.trace;
+    const host = window.korvane.host;
+    const trace = host.trace;
     window.lines = [];
-    Korvane.trace = (line, keep) => { window.lines.push(JSON.parse(line)); trace(line, keep); };
+    host.trace = (ptr, keep) => { trace(ptr, keep); window.lines.push(window.korvane.last); };
   });
 }
 
@@ -145,7 +146,8 @@ try {
     await hand.liftAll();
     const [buzzed, livesNow] = await page.evaluate(() => [window.vibrations, window.korvane.last.lives]);
     const losses = livesAtStart - livesNow;
-    check(lost && buzzed.length === losses, `touch: each lost ship vibrates (${losses} lost, vibrations ${buzzed})`);
+    check(lost && buzzed.filter((ms) => ms === 120).length === losses,
+          `touch: each lost ship vibrates (${losses} lost, vibrations ${buzzed})`);
     // Esc, again while a lost ship's new section is drawn (it drops the keys pressed meanwhile).
     const esc = await centre(page, '#keyrow [data-code="Escape"]');
     for (let i = 0; i < 10 && !(await asksPlayAgain(page)); i++) {
