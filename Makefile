@@ -88,7 +88,7 @@ test-web: deps-test web-dist
 	@cd tests/web && ../../scripts/quietly npm ci --no-audit --no-fund
 	node tests/web/web_test.mjs build-web $(BUILD)/korvane
 	node tests/web/touch_test.mjs build-web
-	node tests/web/dist_test.mjs dist/web
+	node tests/web/dist_test.mjs dist/web build-web
 
 # The readers of outside input under libFuzzer with ASan and UBSan (clang): the PCX reader, the key
 # script and the recording, each for its share of FUZZ_SECONDS, from the kept inputs of

@@ -396,7 +396,9 @@
   };
   // The published folder plays offline once loaded; the build tree is left uncached.
   if (files && 'serviceWorker' in navigator && location.protocol !== 'file:') {
+    // Looks for a new version at every visit; offline, the old one plays on.
     navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' })
+      .then((r) => { if (r.active) r.update().catch(() => {}); })
       .catch((e) => console.warn('no offline play: ' + e));
   }
   window.addEventListener('gamepadconnected', askRepaint);
