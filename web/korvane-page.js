@@ -275,12 +275,14 @@
     document.getElementById('help-close').focus();
     updatePause();
   });
-  document.getElementById('help-close').addEventListener('click', () => help.close());
-  help.addEventListener('close', () => {
+  function closeHelp() {
+    help.close();
     (helpOpener && helpOpener.isConnected ? helpOpener : canvas).focus();
     helpOpener = null;
     updatePause();
-  });
+  }
+  document.getElementById('help-close').addEventListener('click', closeHelp);
+  help.addEventListener('cancel', (e) => { e.preventDefault(); closeHelp(); });
   document.getElementById('again').addEventListener('click', () => { if (restart) restart(); });
   // No double-tap zoom and no long-press menu while playing.
   document.addEventListener('dblclick', (e) => e.preventDefault());
