@@ -12,8 +12,11 @@ CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(
 CONFIGURE_ASAN = cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON \
   -DKORVANE_TESTS=ON -DKORVANE_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
 
-.PHONY: all deps deps-play deps-test deps-web build build-tests run test test-fast bench fuzz \
-  fuzz-build fuzz-long soak install clean web web-dist serve test-web docs
+DEB_BUILD ?= build-deb
+
+.PHONY: all deps deps-play deps-test deps-web deps-windows deps-package build build-tests run \
+  test test-fast bench bench-window fuzz fuzz-build fuzz-long soak install clean web web-dist \
+  serve test-web docs windows test-windows dist deb release
 
 all: build
 
@@ -26,6 +29,10 @@ deps-test:
 	@./scripts/install-deps test
 deps-web:
 	@./scripts/install-deps web
+deps-windows:
+	@./scripts/install-deps windows
+deps-package:
+	@./scripts/install-deps package
 
 # Only the game and its pictures: what a player needs.
 build: deps-play
@@ -38,7 +45,7 @@ build-tests: deps-test
 	@cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	./$(BUILD)/korvane
+	@./scripts/play ./$(BUILD)/korvane
 
 # Every test; the readers of outside input under the fuzzer; the browser build in a real browser;
 # then every test again under AddressSanitizer and UndefinedBehaviorSanitizer.
@@ -136,12 +143,47 @@ fuzz-long-%:
 	@$(FUZZ_ENV) ./$(FUZZ_BUILD)/$*_fuzz -merge=1 fuzz/corpus/$* $(FUZZ_BUILD)/corpus/$* \
 	  >$(FUZZ_BUILD)/$*-merge.log 2>&1 || { tail -n 20 $(FUZZ_BUILD)/$*-merge.log; exit 1; }
 
+# The Windows program, cross-built with MinGW-w64 against zlib, libpng and SDL2 built from
+# Debian's own sources (kept in $(WINDOWS_BUILD)/libs), its pictures drawn by the generator under
+# Wine; then the zip a Windows player downloads, in dist/.
+WINDOWS_BUILD ?= build-windows
+CONFIGURE_WINDOWS = cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64.cmake \
+  -DKORVANE_WINDOWS_LIBS=$(CURDIR)/$(WINDOWS_BUILD)/libs -DKORVANE_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
+
+windows: deps-windows
+	@./scripts/windows-libs $(WINDOWS_BUILD)/libs
+	@$(CONFIGURE_WINDOWS)
+	@cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target korvane pictures
+	@./scripts/windows-zip $(WINDOWS_BUILD) dist
+
+# Every test cross-built and run under Wine, and whole runs of korvane.exe against the Linux
+# build's, byte for byte.
+test-windows: windows build-tests
+	@$(CONFIGURE_WINDOWS) -DKORVANE_TESTS=ON
+	@cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	cd $(WINDOWS_BUILD) && KORVANE_LINUX_EXE=$(CURDIR)/$(BUILD)/korvane ctest --output-on-failure -j $(JOBS)
+
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# README's row of the window's cost, measured now under Xvfb (about three minutes).
+bench-window: deps-test build
+	sh bench/window_readme.sh ./$(BUILD)/korvane README.md
 
 # README's pictures of play, from the recording kept in docs/ (tests/e2e/docs_pictures.sh checks them).
 docs: build
 	sh docs/pictures.sh ./$(BUILD)/korvane docs
 
+# The release files: the source as git holds it, the Debian package built from that source, the
+# page and the Windows build; SHA256SUMS lists them. The same commit gives the same bytes.
+dist:
+	@./scripts/release-files dist . dist
+deb: deps-package dist
+	@./scripts/release-files deb $(DEB_BUILD) dist
+release: dist deb web-dist windows
+	@./scripts/release-files web dist/web dist
+	@./scripts/release-files sums dist
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) build-web dist
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD) $(DEB_BUILD) build-web dist

@@ -1,6 +1,7 @@
 // What the window host spends besides waiting: turning video memory into pixels, presenting one
 // frame (conversion, the sharp scaling on the CPU, the copy to the window; SDL's offscreen
-// driver, software renderer), and synthesising a second of speaker sound.
+// driver, into the window's surface or through the software renderer), and synthesising a
+// second of speaker sound.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -36,9 +37,15 @@ void BM_frame_conversion(benchmark::State& state) {
 BENCHMARK(BM_frame_conversion)->Unit(benchmark::kMicrosecond);
 
 #ifdef KORVANE_HAVE_SDL
+// Every row changed: the most a present draws. Straight into the window's surface (0), or
+// through SDL's software renderer named by the user (1).
 void BM_present_frame(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_RENDER_DRIVER", "software", 1);
+    bool renderer = state.range(1) != 0;
+    if (renderer)
+        setenv("SDL_RENDER_DRIVER", "software", 1);
+    else
+        unsetenv("SDL_RENDER_DRIVER");
     pc::reset_machine();
     pc::enter_graphics_mode(0x2E, 0);
     host::Options options;
@@ -55,9 +62,10 @@ void BM_present_frame(benchmark::State& state) {
         scribble(++n);
         h->present();
     }
-    state.SetLabel(std::to_string(320 * options.scale) + "x" + std::to_string(240 * options.scale));
+    state.SetLabel(std::to_string(320 * options.scale) + "x" + std::to_string(240 * options.scale) +
+                   (renderer ? ", software renderer" : ", window surface"));
 }
-BENCHMARK(BM_present_frame)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_present_frame)->ArgsProduct({{2, 3, 4}, {0, 1}})->Unit(benchmark::kMicrosecond);
 #endif
 
 // A second of the game's busiest sound: a tone changed every millisecond, as the effects do.

@@ -2,6 +2,7 @@
 #include "flow/game_flow.h"
 
 #include "cave/cave.h"
+#include "flow/game_main.h"
 #include "flow/startup.h"
 #include "platform/graphics.h"
 #include "platform/picture.h"
@@ -283,7 +284,7 @@ void phase_advance() {
     if (g.phase == kLastPhase + 1) {
         pc::cleardevice();
         pc::pcx_set_display(0);
-        pc::pcx_display_file("korvane.win", 0, 0, 0);
+        pc::pcx_display_file(kVictoryPicture, 0, 0, 0);
         flush_keyboard();
         pc::delay(300);
         flush_keyboard();

@@ -7,4 +7,9 @@ namespace game {
 // pc::exit_process.
 void main();
 
+// The pictures the game shows, looked for where the platform looks for its files: the title
+// at the start, the victory picture after the last phase.
+constexpr const char* kTitlePicture = "korvane.ttl";
+constexpr const char* kVictoryPicture = "korvane.win";
+
 }  // namespace game

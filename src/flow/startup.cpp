@@ -64,7 +64,7 @@ void main() {
     select_cyan_red_grey_palette();
 
     pc::pcx_set_display(0);
-    pc::pcx_display_file("korvane.ttl", 0, 0, 0);
+    pc::pcx_display_file(kTitlePicture, 0, 0, 0);
     flush_keyboard();
     pc::delay(300);
     flush_keyboard();

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/machine.h"
 #include "platform/services.h"
 
 namespace pc {
@@ -25,22 +26,6 @@ MachineKind machine_kind() {
 
 std::vector<BufferedKey> buffered_keys() {
     return keys_from_slot(bios_word(kBiosKbdHead));
-}
-
-int key_mark() {
-    return bios_word(kBiosKbdTail);
-}
-
-std::vector<BufferedKey> keys_since(int mark) {
-    return keys_from_slot(mark);
-}
-
-void take_back_keys(int mark) {
-    // The host's doing, not the program's: what the program left for the next one stands.
-    Machine& m = machine();
-    bool typed_ahead = m.program_typed_ahead;
-    set_bios_word(kBiosKbdTail, static_cast<uint16_t>(mark));
-    m.program_typed_ahead = typed_ahead;
 }
 
 bool start_command_left() {

@@ -1,23 +1,49 @@
 // The way back from a host into the emulated PC: everything a host may do to it and all it may
-// see of it. The Host interface (host.h) is how the PC calls its host; these are the few calls
-// the other way. Hosts use these and no field of the Machine (check-includes holds them to it).
-//
-// Also for hosts, declared with their neighbours:
-//   machine.h   reset_machine, set_host, set_data_dirs; the screen's sizes, Adapter, MachineKind;
-//               palette_rgb, text_rgb (the colours the adapter shows)
-//   services.h  push_key, keys_waiting (the type-ahead buffer, as the BIOS keeps it), text_row,
-//               set_seed_override
-//   timing.h    clock_us (the machine's clock), machine_kind_name, machine_kind_from_name
-//   font8x8.h   font_glyph (the text screen's font)
+// see of it. The Host interface (host.h) is how the PC calls its host; these are the calls the
+// other way, and a host includes nothing else of the platform (check-includes holds it to that,
+// and a host's include root holds no other platform header).
 #pragma once
 #include <cstdint>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
-#include "platform/machine.h"
+#include "platform/font8x8.h"       // font_glyph: the text screen's font
+#include "platform/message_text.h"  // message_text: outside input as a message may quote it
+#include "platform/pc_types.h"
 
 namespace pc {
+
+class Host;
+
+// Switches the machine on afresh, as the adapter and machine given. Called by main (and by the
+// page) before the game, and by tests.
+void reset_machine(Adapter adapter = Adapter::vga, MachineKind kind = MachineKind::pc);
+// The host the PC calls from now on; nullptr for none (waits end at once, no key ever comes).
+void set_host(Host* host);
+// Where picture files are looked for after the current directory.
+void set_data_dirs(std::vector<std::string> dirs);
+// The file the game would read for the picture of that name now, or empty; says nothing. For
+// the check that no output of the run writes over a picture the game will show.
+std::string pcx_file_path(const char* name);
+// Overrides the time of day for the random seed (the command line's --seed), or -1 to clear.
+void set_seed_override(int32_t seed);
+
+// The machines the game can keep the pace of, the default first. machine_kind_from_name is
+// false for a name not in the table, spelt as it spells them.
+std::span<const MachineModel> machine_models();
+bool machine_kind_from_name(const std::string& name, MachineKind& kind);
+const char* machine_kind_name(MachineKind kind);
+
+// The machine's clock in microseconds: its delays plus its charged time. For the trace, the
+// speaker's rendering and the keyboard's repeat.
+int64_t clock_us();
+
+// BIOS type-ahead buffer, written as the BIOS keyboard handler does. Returns false (key
+// dropped) when the buffer already holds 15 keys.
+bool push_key(uint8_t character, uint8_t scan);
+int keys_waiting();
 
 // What the adapter shows now, read-only.
 struct ScreenView {
@@ -28,6 +54,12 @@ struct ScreenView {
     std::span<const uint16_t, kTextCols * kTextRows> text;  // character low, attribute high
 };
 ScreenView screen();
+// RGB of colour index 0..3 in the palette that the registers select now (0xRRGGBB).
+uint32_t palette_rgb(int index);
+// RGB of a 16-colour text attribute colour 0..15 (CGA RGBI).
+uint32_t text_rgb(int color);
+// Row 0..24 of the text screen as characters, for dumps and tests.
+std::string text_row(int row);
 
 // The 256 bytes of the BIOS data area (segment 40h), read-only: for the BIOS dump.
 std::span<const uint8_t, 256> bios_data_area();
@@ -41,13 +73,6 @@ using BufferedKey = std::pair<uint8_t, uint8_t>;
 
 // The keys waiting in the type-ahead buffer, oldest first.
 std::vector<BufferedKey> buffered_keys();
-
-// A mark in the stream of keystrokes entering the buffer: the keys that came after it can be
-// listed, or taken back as if never typed. For the recording and replay hosts, which watch or
-// replace what the host inside them types during one call.
-int key_mark();
-std::vector<BufferedKey> keys_since(int mark);
-void take_back_keys(int mark);
 
 // Whether the program, at its end, left bookmark's start command for the next program: it
 // moved the tail pointer itself after the last keystroke, and the buffer holds exactly "START"

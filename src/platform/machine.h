@@ -6,18 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/host_calls.h"  // the calls hosts make on the machine
+#include "platform/pc_types.h"
 #include "platform/timing_costs.h"
 
 namespace pc {
-
-class Host;
-
-constexpr int kScreenW = 320;
-constexpr int kScreenH = 200;
-constexpr int kVramSize = 16384;
-constexpr int kBankSize = 8192;
-constexpr int kTextCols = 80;
-constexpr int kTextRows = 25;
 
 // BIOS data area offsets (segment 40h).
 constexpr int kBiosEquipment = 0x10;
@@ -31,21 +24,6 @@ constexpr int kBiosCursorPos = 0x50;
 constexpr int kBiosCursorType = 0x60;
 constexpr int kBiosKbdStartPtr = 0x80;
 constexpr int kBiosKbdEndPtr = 0x82;
-
-// What adapter detection reports (the graphics library's driver codes).
-enum class Adapter : int16_t {
-    none = -2,
-    cga = 1,
-    mcga = 2,
-    ega = 3,
-    ega64 = 4,
-    egamono = 5,
-    ibm8514 = 6,
-    hercules = 7,
-    att400 = 8,
-    vga = 9,
-    pc3270 = 10,
-};
 
 // The graphics library's current settings (viewport, colours, styles).
 struct GraphicsState {
@@ -82,9 +60,8 @@ struct Machine {
     uint16_t speaker_hz = 0;  // 0 = off
     uint16_t speaker_divisor = 0;
 
-    // Timing: the clock is the sum of the delays (microseconds on the host's clock) and of the
-    // work charged at the machine's rates (timing.h)
-    bool delay_calibrated = false;
+    // Timing: the machine's clock is the sum of its delays (machine time in microseconds,
+    // waits for timed keys included) and of the work charged at the machine's rates (timing.h)
     int64_t delay_us = 0;
     int64_t charged_ps = 0;
     MachineKind kind = MachineKind::pc;
@@ -114,12 +91,9 @@ inline Machine the_machine;
 inline Machine& machine() {
     return detail::the_machine;
 }
-void reset_machine(Adapter adapter = Adapter::vga, MachineKind kind = MachineKind::pc);
-void set_host(Host* host);
 Host& host();
 
 // Where picture files are looked for after the current directory (set by the host's main).
-void set_data_dirs(std::vector<std::string> dirs);
 const std::vector<std::string>& data_dirs();
 
 // Adapter mode changes as the BIOS makes them: text mode 3 clears the text screen; graphics
@@ -144,10 +118,5 @@ inline void write_pixel(int x, int y, uint8_t color) {
     int shift = 6 - 2 * (x & 3);
     b = static_cast<uint8_t>((b & ~(3 << shift)) | ((color & 3) << shift));
 }
-
-// RGB of colour index 0..3 in the palette that the registers select now (0xRRGGBB).
-uint32_t palette_rgb(int index);
-// RGB of a 16-colour text attribute colour 0..15 (CGA RGBI).
-uint32_t text_rgb(int color);
 
 }  // namespace pc

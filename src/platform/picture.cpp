@@ -67,8 +67,8 @@ PcxStatus unusable(const std::string& path, std::string& why) {
 
 // The pictures are looked for in the current directory, then in the data directories. An entry
 // of that name that is no readable file is passed over, with a word, and the lookup goes on;
-// refused then says why there is no picture when none is found.
-std::optional<std::string> locate(const char* name, PcxStatus& refused) {
+// refused then says why there is no picture when none is found. Quiet, it says nothing.
+std::optional<std::string> locate(const char* name, PcxStatus& refused, bool quiet = false) {
     std::vector<std::string> places;
     if (std::strchr(name, '/')) {
         places.push_back(name);
@@ -83,7 +83,7 @@ std::optional<std::string> locate(const char* name, PcxStatus& refused) {
         std::string why;
         PcxStatus s = unusable(path, why);
         if (s == PcxStatus::ok) return path;
-        say("skipping picture", path, why);
+        if (!quiet) say("skipping picture", path, why);
         if (first) refused = s;
         first = false;
     }
@@ -161,6 +161,11 @@ PcxStatus read_picture(int fd, off_t size, PcxPicture& picture) {
 
 int16_t pcx_set_display(int16_t type) {
     return type >= 0 && type <= 9 ? 0 : result(PcxStatus::bad_type);
+}
+
+std::string pcx_file_path(const char* name) {
+    PcxStatus refused;
+    return locate(name, refused, true).value_or("");
 }
 
 int16_t pcx_display_file(const char* name, int16_t x, int16_t y, int16_t page) {

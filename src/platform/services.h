@@ -7,20 +7,17 @@
 #include <utility>
 #include <vector>
 
-namespace pc {
+#include "platform/pc_types.h"
 
-// Thrown to end the process with a status; the host's main catches it, writes its dumps and
-// returns the status. Nothing calls exit().
-struct ProcessExit {
-    int status;
-};
+namespace pc {
 
 // Speaker. sound(hz): 18 Hz or less changes nothing; otherwise a square wave with timer
 // divisor 1193181 / hz. 32768 Hz and up cannot be heard.
 void sound(uint16_t hz);
 void nosound();
 
-// Busy-waits ms milliseconds of game time (through the host); the first call calibrates.
+// Busy-waits ms milliseconds of machine time: the clock moves on by ms after the drawing time
+// charged since the last delay, and the host is asked to wait until then.
 void delay(uint16_t ms);
 
 // Keyboard: kbhit() is nonzero when a key waits (it stays waiting); getch() waits for a key and
@@ -28,12 +25,8 @@ void delay(uint16_t ms);
 int kbhit();
 int getch();
 
-// BIOS type-ahead buffer, written as the BIOS keyboard handler does. Called by hosts.
-// Returns false (key dropped) when the buffer already holds 15 keys.
-bool push_key(uint8_t character, uint8_t scan);
-int keys_waiting();
 // The keys (character, scan code) in the buffer from slot `from` up to the tail, in order; a
-// slot outside the buffer ends them. Called by the recording host and at the end of a run.
+// slot outside the buffer ends them. For the calls hosts make (host_calls.h).
 std::vector<std::pair<uint8_t, uint8_t>> keys_from_slot(int from);
 uint8_t bios_byte(int offset);
 void set_bios_byte(int offset, uint8_t value);
@@ -45,8 +38,6 @@ void set_cursor_type(uint8_t start, uint8_t end);
 
 // Seconds since 1 January 1970 (32 bits): the time the machine was reset, moved on by its clock.
 uint32_t time_seconds();
-// Overrides time_seconds() for the random seed (the command line's --seed), or -1 to clear.
-void set_seed_override(int32_t seed);
 
 // The C library's random source: state * 22695477 + 1, bits 16..30.
 void srand(uint16_t seed);
@@ -65,7 +56,6 @@ void clrscr();
 void gotoxy(int col, int row);
 void cputs(const char* text);
 void textattr(uint8_t attribute);
-std::string text_row(int row);  // row 0..24 as characters, for dumps and tests
 
 // Numbers: decimal text into buf of size bytes, cut to fit and always terminated; returns buf.
 char* itoa(int16_t value, char* buf, int size);

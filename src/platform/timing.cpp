@@ -1,21 +1,13 @@
 #include "platform/timing.h"
 
 namespace pc {
-namespace {
 
-struct Named {
-    const char* name;
-    MachineKind kind;
-};
-constexpr Named kMachines[] = {{"pc", MachineKind::pc},
-                               {"turbo", MachineKind::turbo},
-                               {"at", MachineKind::at},
-                               {"instant", MachineKind::instant}};
-
-}  // namespace
+std::span<const MachineModel> machine_models() {
+    return kMachineModels;
+}
 
 bool machine_kind_from_name(const std::string& name, MachineKind& kind) {
-    for (const Named& m : kMachines) {
+    for (const MachineModel& m : kMachineModels) {
         if (name == m.name) {
             kind = m.kind;
             return true;
@@ -25,9 +17,14 @@ bool machine_kind_from_name(const std::string& name, MachineKind& kind) {
 }
 
 const char* machine_kind_name(MachineKind kind) {
-    for (const Named& m : kMachines)
+    for (const MachineModel& m : kMachineModels)
         if (m.kind == kind) return m.name;
-    return "pc";
+    return kMachineModels[0].name;
+}
+
+int64_t clock_us() {
+    const Machine& m = machine();
+    return m.delay_us + m.charged_ps / 1'000'000;
 }
 
 }  // namespace pc

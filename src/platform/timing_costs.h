@@ -8,21 +8,14 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/pc_types.h"
+
 namespace pc {
 
 // Cycles of the 8088 (the card's waits not included) and accesses to video memory.
 struct Cost {
     int32_t cycles;
     int32_t video;
-};
-
-enum class MachineKind : uint8_t { pc, turbo, at, instant };
-
-// A machine's rates: picoseconds a cycle of 8088 work and a video memory access cost, with
-// DRAM refresh included. All zero on `instant`.
-struct Rates {
-    int64_t cycle_ps = 0;
-    int64_t video_ps = 0;
 };
 
 namespace timing {
@@ -95,17 +88,18 @@ constexpr Rates rates_of(const MachineFigures& f) {
 
 }  // namespace timing
 
+// The machines, the one table of them: the command line, the settings file, recordings, the
+// page and the manual all name them from here. The first is the default.
+inline constexpr MachineModel kMachineModels[] = {
+    {MachineKind::pc, "pc", "IBM PC, 8088 at 4.77 MHz, CGA", timing::rates_of(timing::kPc)},
+    {MachineKind::turbo, "turbo", "8088 at 10 MHz, same CGA", timing::rates_of(timing::kTurbo)},
+    {MachineKind::at, "at", "80286 at 8 MHz, CGA", timing::rates_of(timing::kAt)},
+    {MachineKind::instant, "instant", "no drawing time: the delays alone", Rates{}},
+};
+
 constexpr Rates rates_of(MachineKind kind) {
-    switch (kind) {
-        case MachineKind::pc:
-            return timing::rates_of(timing::kPc);
-        case MachineKind::turbo:
-            return timing::rates_of(timing::kTurbo);
-        case MachineKind::at:
-            return timing::rates_of(timing::kAt);
-        case MachineKind::instant:
-            break;
-    }
+    for (const MachineModel& m : kMachineModels)
+        if (m.kind == kind) return m.rates;
     return Rates{};
 }
 

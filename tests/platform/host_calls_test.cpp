@@ -11,27 +11,19 @@ namespace {
 
 using Keys = std::vector<pc::BufferedKey>;
 
-// The recording host lists what the host inside typed during a call; the replay host takes it
-// back. Both go by a mark, also when the buffer wraps round its end.
-TEST(HostCalls, KeysAfterAMarkAreListedAndTakenBack) {
+// The buffer's keys in order, also when they wrap round the ring's end.
+TEST(HostCalls, BufferedKeysFollowTheRingRound) {
     test::TestHost host;
     test::fresh_machine(host);
     for (int i = 0; i < 12; ++i) pc::push_key('a', 30);  // far along the ring
     for (int i = 0; i < 12; ++i) pc::getch();
     pc::push_key('x', 45);
-    const int mark = pc::key_mark();
-    EXPECT_EQ(pc::keys_since(mark), Keys{});
     pc::push_key('y', 21);
     pc::push_key(0, 72);
     pc::push_key('z', 44);  // past the buffer's end: the ring wraps
-    EXPECT_EQ(pc::keys_since(mark), (Keys{{'y', 21}, {0, 72}, {'z', 44}}));
     EXPECT_EQ(pc::buffered_keys(), (Keys{{'x', 45}, {'y', 21}, {0, 72}, {'z', 44}}));
-
-    pc::take_back_keys(mark);
-    EXPECT_EQ(pc::keys_waiting(), 1);
-    EXPECT_EQ(pc::buffered_keys(), (Keys{{'x', 45}}));
     EXPECT_EQ(pc::getch(), 'x');
-    EXPECT_EQ(pc::buffered_keys(), Keys{});
+    EXPECT_EQ(pc::buffered_keys(), (Keys{{'y', 21}, {0, 72}, {'z', 44}}));
     pc::set_host(nullptr);
 }
 

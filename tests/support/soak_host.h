@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/shared/key_delivery.h"
 #include "platform/host.h"
 #include "platform/machine.h"
 #include "platform/services.h"
@@ -75,15 +76,15 @@ class SoakHost : public pc::Host {
     static constexpr int64_t kMaxWaitsBetweenEvents = 1'000'000;
     int64_t hangs = 0;
 
-    int64_t now_us() override { return now_; }
     void wait_until(int64_t t_us) override {
-        if (t_us > now_) now_ = t_us;
+        if (t_us > waited_until_us_) waited_until_us_ = t_us;
         if (++idle_waits_ > kMaxWaitsBetweenEvents) {
             ++hangs;
             throw RunOver{};
         }
     }
     void poll() override {}
+    int64_t key_time_us() override { return 0; }  // keys come at once
     void wait_key() override {
         idle_waits_ = 0;
         if (!choose_wait_key) {
@@ -91,7 +92,7 @@ class SoakHost : public pc::Host {
             throw RunOver{};
         }
         Key k = choose_wait_key();
-        pc::push_key(k.character, k.scan);
+        host::deliver_key(k.character, k.scan);
     }
     void speaker(int64_t t_us, uint16_t hz, uint16_t divisor) override {
         uint64_t change[2] = {static_cast<uint64_t>(t_us), (uint64_t{hz} << 16) | divisor};
@@ -107,7 +108,7 @@ class SoakHost : public pc::Host {
         if (choose_frame_keys) {
             keys_.clear();
             choose_frame_keys(keys_);
-            for (Key k : keys_) pc::push_key(k.character, k.scan);
+            for (Key k : keys_) host::deliver_key(k.character, k.scan);
         }
     }
 
@@ -128,7 +129,7 @@ class SoakHost : public pc::Host {
         h = mix(h, more, sizeof more);
         const pc::GraphicsState& gfx = m.gfx;
         uint64_t tail[6] = {
-            static_cast<uint64_t>(now_),
+            static_cast<uint64_t>(waited_until_us_),
             sound_,
             m.rand_state,
             (uint64_t{m.speaker_hz} << 32) | (uint64_t{m.mode_control} << 8) | m.color_select,
@@ -143,7 +144,7 @@ class SoakHost : public pc::Host {
 
   private:
     std::vector<Key> keys_;
-    int64_t now_ = 0;
+    int64_t waited_until_us_ = 0;  // machine time
     int64_t idle_waits_ = 0;
     uint64_t sound_ = 0;
 };

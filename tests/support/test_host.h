@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/shared/key_delivery.h"
 #include "platform/host.h"
 #include "platform/machine.h"
 #include "platform/services.h"
@@ -48,7 +49,7 @@ inline Key key_enter() {
 
 class TestHost : public pc::Host {
   public:
-    int64_t now = 0;
+    int64_t machine_us = 0;  // the latest machine time a wait was asked to reach
     int64_t frames = 0;
     int64_t max_frames = -1;                          // ProcessExit{0} at the end of this frame
     std::deque<Key> blocking_keys;                    // handed over when the game waits for a key
@@ -57,25 +58,25 @@ class TestHost : public pc::Host {
     std::function<void()> on_frame;  // runs at the end of every frame, before the keys
     int64_t waits = 0;
 
-    int64_t now_us() override { return now; }
     void wait_until(int64_t t_us) override {
         ++waits;
-        if (t_us > now) now = t_us;
+        if (t_us > machine_us) machine_us = t_us;
     }
     void poll() override {}
     void wait_key() override {
         if (blocking_keys.empty()) throw pc::ProcessExit{0};
         Key k = blocking_keys.front();
         blocking_keys.pop_front();
-        pc::push_key(k.character, k.scan);
+        host::deliver_key(k.character, k.scan);
     }
+    int64_t key_time_us() override { return 0; }  // blocking keys come at once
     void speaker(int64_t t_us, uint16_t hz, uint16_t) override { tones.emplace_back(t_us, hz); }
     void frame_end() override {
         ++frames;
         if (on_frame) on_frame();
         auto it = frame_keys.find(frames);
         if (it != frame_keys.end())
-            for (Key k : it->second) pc::push_key(k.character, k.scan);
+            for (Key k : it->second) host::deliver_key(k.character, k.scan);
         if (max_frames >= 0 && frames >= max_frames) throw pc::ProcessExit{0};
     }
 

@@ -16,8 +16,8 @@ $check "$here/src" || { echo "include_check: the project's own tree breaks the p
 case_() {
     tree="$work/$1"
     rm -rf "$work/tree" && mkdir -p "$work/tree/platform" "$work/tree/$(dirname "$1")"
-    printf '#pragma once\n' > "$work/tree/platform/machine.h"
-    printf '#include "platform/machine.h"\n#include %s\n' "$2" > "$work/tree/$1"
+    printf '#pragma once\n' > "$work/tree/platform/host_calls.h"
+    printf '#include "platform/host_calls.h"\n#include %s\n' "$2" > "$work/tree/$1"
     if $check "$work/tree" 2> "$work/err"; then
         echo "include_check: $1 including $2 passed the check"
         failed=1
@@ -34,7 +34,11 @@ case_ play/laser.cpp '"flow/game_flow.h"' \
 case_ state/game_state.cpp '"play/laser.h"' "state/ may include only state/ and platform/"
 case_ cave/cave.cpp '"screen/images.h"' "cave/ may include only cave/, platform/ and state/"
 case_ host/headless/headless_host.cpp '"play/laser.h"' \
-    "host/headless/ may include only host/headless/, host/files/, host/shared/, platform/"
+    "host/headless/ may include only host/headless/, host/files/, host/shared/, flow/game_main.h, platform/host.h, platform/host_calls.h,"
+# Of the platform, a host sees only the Host interface and the calls for hosts.
+case_ host/sdl/sdl_window_host.cpp '"platform/services.h"' \
+    "host/sdl/sdl_window_host.cpp:2: includes 'platform/services.h': host/sdl/ may include only"
+case_ host/shared/screen_frame.cpp '"platform/machine.h"' "includes 'platform/machine.h': host/shared/ may include only"
 case_ host/headless/headless_host.cpp '<SDL.h>' "includes <SDL.h>: only the window (host/sdl/) may"
 case_ play/frame_loop.cpp '<SDL2/SDL.h>' "only the window (host/sdl/) may"
 case_ host/sdl/sdl_window_host.cpp '<emscripten.h>' "only the page (host/web/) may"
@@ -43,7 +47,7 @@ case_ host/shared/screen_frame.cpp '<png.h>' "only the files room (host/files/) 
 case_ host/program/command_line.cpp '<X11/Xlib.h>' "only the window (host/sdl/) may"
 # Rooms stand on the rooms below them, never beside or above.
 case_ host/files/settings.cpp '"host/program/recording.h"' "host/files/ may include only host/files/, host/shared/"
-case_ host/shared/key_script.cpp '"host/files/line_file.h"' "host/shared/ may include only host/shared/, platform/"
+case_ host/shared/key_script.cpp '"host/files/line_file.h"' "host/shared/ may include only host/shared/, flow/"
 case_ host/web/web_host.cpp '"host/sdl/pacer.h"' "host/web/ may include only host/web/, host/shared/"
 case_ platform/graphics.cpp '"../fuzz/pcx_fixtures.h"' "reaches out of the source tree"
 case_ tools/picgen.cpp '"platform/machine.h"' "tools/picgen.cpp: a folder outside the plan"

@@ -6,9 +6,6 @@
 #include "host/files/output_file.h"
 #include "host/files/screen_png.h"
 #include "platform/host_calls.h"
-#include "platform/machine.h"
-#include "platform/message_text.h"
-#include "platform/services.h"
 
 namespace host {
 namespace {

@@ -9,25 +9,23 @@
 #include <cerrno>
 #include <cstring>
 
+#include "host/files/paths.h"
 #include "host/files/system.h"
 #include "host/files/temporaries.h"
-#include "platform/message_text.h"
+#include "host/shared/plain_text.h"
+#include "platform/host_calls.h"
 
 namespace host {
 namespace {
 
-std::string quoted(const std::string& name) {
-    return "'" + pc::message_text(name, 120) + "'";
-}
-
 std::string parent_of(const std::string& path) {
-    size_t slash = path.rfind('/');
+    size_t slash = last_separator(path);
     if (slash == std::string::npos) return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 std::string base_of(const std::string& path) {
-    size_t slash = path.rfind('/');
+    size_t slash = last_separator(path);
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
@@ -35,6 +33,14 @@ std::string base_of(const std::string& path) {
 std::string real_dir(const std::string& dir) {
     char buf[PATH_MAX];
     return realpath(dir.c_str(), buf) ? std::string(buf) : std::string();
+}
+
+// Where a file not there yet would be made: its directory's real path and its name; empty when
+// the directory is not there.
+std::string resolved_new(const std::string& name) {
+    std::string dir = real_dir(parent_of(name));
+    if (dir.empty()) return "";
+    return (dir == "/" ? "" : dir) + "/" + base_of(name);
 }
 
 bool fail(std::string& error, const std::string& name, const std::string& why) {
@@ -50,12 +56,8 @@ int descriptor_named(const std::string& name) {
     for (const char* dir : {"/dev/fd/", "/proc/self/fd/"}) {
         size_t n = std::strlen(dir);
         if (name.compare(0, n, dir) != 0 || name.size() == n || name.size() > n + 6) continue;
-        int fd = 0;
-        for (size_t i = n; i < name.size(); ++i) {
-            if (name[i] < '0' || name[i] > '9') return -1;
-            fd = fd * 10 + (name[i] - '0');
-        }
-        return fd;
+        return static_cast<int>(
+            decimal(std::string_view(name).substr(n), 6, 0, INT32_MAX).value_or(-1));
     }
     return -1;
 }
@@ -83,7 +85,7 @@ bool check_output(const std::string& name, OutputTarget& out, std::string& error
     out = OutputTarget{};
     out.name = name;
     if (name.empty()) return fail(error, name, "an empty file name");
-    if (name.back() == '/') return fail(error, name, "a directory");
+    if (is_separator(name.back())) return fail(error, name, "a directory");
     struct stat st;
     if (int fd = descriptor_named(name); fd >= 0) {
         int flags = fcntl(fd, F_GETFL);
@@ -120,9 +122,8 @@ bool check_output(const std::string& name, OutputTarget& out, std::string& error
         struct stat lst;
         if (lstat(name.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode))
             return fail(error, name, "a symbolic link to nothing");
-        std::string dir = real_dir(parent_of(name));
-        if (dir.empty()) return fail(error, name, "no such directory");
-        out.path = (dir == "/" ? "" : dir) + "/" + base_of(name);
+        out.path = resolved_new(name);
+        if (out.path.empty()) return fail(error, name, "no such directory");
     }
     std::string dir = parent_of(out.path);
     if (access(dir.c_str(), W_OK | X_OK) != 0)
@@ -149,6 +150,73 @@ int check_outputs(const std::vector<std::string>& names, std::string& error) {
     return 0;
 }
 
+int check_inputs(const std::vector<NamedFile>& inputs, const std::vector<NamedFile>& outputs,
+                 std::string& error) {
+    for (const NamedFile& in : inputs) {
+        if (in.name.empty()) continue;
+        struct stat st;
+        bool exists = stat(in.name.c_str(), &st) == 0;
+        std::string path = exists ? std::string() : resolved_new(in.name);
+        if (!exists && path.empty()) continue;  // no output can be there either
+        for (const NamedFile& out : outputs) {
+            OutputTarget t;
+            std::string unused;
+            if (out.name.empty() || !check_output(out.name, t, unused) || t.device) continue;
+            bool same = exists ? t.exists && t.dev == st.st_dev && t.ino == st.st_ino
+                               : !t.exists && t.path == path;
+            if (same) {
+                error = out.option + " would write over " + quoted(in.name) + ", " + in.option;
+                return 2;
+            }
+        }
+    }
+    return 0;
+}
+
+namespace {
+
+OutputsTogether* the_run = nullptr;  // while the run's outputs wait to be put in place
+
+}  // namespace
+
+OutputsTogether::OutputsTogether(const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+        OutputTarget t;
+        std::string unused;
+        if (!name.empty() && check_output(name, t, unused)) paths_.push_back(t.path);
+    }
+    the_run = this;
+}
+
+OutputsTogether::~OutputsTogether() {
+    failed_ = true;
+    std::string unused;
+    put_in_place(unused);
+    if (the_run == this) the_run = nullptr;
+}
+
+bool OutputsTogether::put_in_place(std::string& error) {
+    bool ok = !failed_;
+    bool renamed = true;
+    std::string kept;
+    for (const Waiting& w : waiting_) {
+        if (ok && !replace_file(w.temp, w.path)) {
+            ok = renamed = false;
+            error = cannot_write(w.name);
+        }
+        if (!ok) {
+            unlink(w.temp.c_str());
+            kept += (kept.empty() ? "" : ", ") + quoted(w.name);
+        }
+        forget_temporary(w.slot);
+    }
+    waiting_.clear();
+    if (the_run == this) the_run = nullptr;  // once only
+    if (!renamed || kept.empty()) return renamed;
+    error = "an output could not be written, so none is replaced: " + kept + " as before";
+    return false;
+}
+
 OutputFile::~OutputFile() {
     discard();
 }
@@ -158,6 +226,11 @@ bool OutputFile::open(const std::string& name, std::string& error, Delivery deli
     delivery_ = delivery;
     seekable_ = true;
     if (!check_output(name, target_, error)) return false;
+    together_ = nullptr;
+    if (the_run) {
+        for (const std::string& path : the_run->paths_)
+            if (path == target_.path) together_ = the_run;
+    }
     if (!target_.regular && delivery == Delivery::streamed) {
         int fd = open_target(target_);
         file_ = fd >= 0 ? fdopen(fd, "wb") : nullptr;
@@ -226,8 +299,15 @@ bool OutputFile::commit(std::string& error) {
     if (target_.regular) {
         ok = std::fclose(file_) == 0 && ok;
         file_ = nullptr;
-        ok = ok && replace_file(temp_, target_.path);
-        if (ok) temp_.clear();
+        if (ok && together_) {
+            together_->waiting_.push_back({temp_, target_.path, target_.name, temp_slot_});
+            temp_.clear();
+            temp_slot_ = -1;
+            together_ = nullptr;
+        } else {
+            ok = ok && replace_file(temp_, target_.path);
+            if (ok) temp_.clear();
+        }
     } else if (delivery_ == Delivery::streamed) {
         ok = std::fclose(file_) == 0 && ok;
         file_ = nullptr;
@@ -237,12 +317,15 @@ bool OutputFile::commit(std::string& error) {
         if (fd >= 0 && ::close(fd) != 0) ok = false;
     }
     if (!ok) error = cannot_write(target_.name);
+    if (ok) together_ = nullptr;
     discard();
     return ok;
 }
 
 void OutputFile::discard() {
     int why = errno;  // the reason a caller may still report
+    if (together_) together_->failed_ = true;
+    together_ = nullptr;
     if (file_) std::fclose(file_);
     file_ = nullptr;
     if (!temp_.empty()) unlink(temp_.c_str());

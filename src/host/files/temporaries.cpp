@@ -14,14 +14,12 @@ constexpr int kSlots = 64;
 char paths[kSlots][PATH_MAX];
 volatile std::sig_atomic_t used[kSlots];
 
-void remove_and_end(int sig) {
+}  // namespace
+
+void remove_noted_temporaries() {
     for (int i = 0; i < kSlots; ++i)
         if (used[i]) unlink(paths[i]);
-    std::signal(sig, SIG_DFL);
-    std::raise(sig);
 }
-
-}  // namespace
 
 int note_temporary(const std::string& path) {
     if (path.size() >= PATH_MAX) return -1;
@@ -36,17 +34,6 @@ int note_temporary(const std::string& path) {
 
 void forget_temporary(int slot) {
     if (slot >= 0 && slot < kSlots) used[slot] = 0;
-}
-
-void remove_temporaries_on_signals() {
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
-        struct sigaction old;
-        if (sigaction(sig, nullptr, &old) != 0 || old.sa_handler != SIG_DFL) continue;
-        struct sigaction sa = {};
-        sa.sa_handler = remove_and_end;
-        sigemptyset(&sa.sa_mask);
-        sigaction(sig, &sa, nullptr);
-    }
 }
 
 }  // namespace host

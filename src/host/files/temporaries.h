@@ -14,8 +14,13 @@ int note_temporary(const std::string& path);
 // The temporary of slot is gone or in place: nothing to remove.
 void forget_temporary(int slot);
 
+// Removes every noted temporary; safe in a signal handler. For the handlers below.
+void remove_noted_temporaries();
+
 // From now on SIGINT, SIGTERM and SIGHUP remove the noted temporaries, then end the process as
-// the signal would have. A signal already ignored or handled is left as it is.
+// the signal would have; a signal already ignored or handled is left as it is. On Windows,
+// Ctrl+C, Ctrl+Break and closing the console do the same (temporaries_posix.cpp,
+// temporaries_windows.cpp).
 void remove_temporaries_on_signals();
 
 }  // namespace host

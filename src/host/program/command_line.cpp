@@ -7,8 +7,8 @@
 #include "host/files/settings.h"
 #include "host/program/version.h"
 #include "host/shared/key_script.h"
-#include "platform/message_text.h"
-#include "platform/timing.h"
+#include "host/shared/plain_text.h"
+#include "platform/host_calls.h"
 
 namespace host {
 namespace {
@@ -21,12 +21,6 @@ const std::map<std::string, pc::Adapter> kAdapters = {
     {"att400", pc::Adapter::att400},   {"pc3270", pc::Adapter::pc3270},
     {"none", pc::Adapter::none},
 };
-
-std::string lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
 
 bool screen_dump_name(const std::string& file) {
     std::string l = lower(file);
@@ -43,7 +37,7 @@ void apply_settings(const CLI::App& app, const Settings& s, Options& o) {
         const CLI::Option* opt = app.get_option_no_throw(name);
         return opt && opt->count() > 0;
     };
-    if (s.window_width && s.window_height && !given("--scale")) {
+    if (s.window_width && s.window_height && !given("--scale") && !given("--window-size")) {
         o.window_width = *s.window_width;
         o.window_height = *s.window_height;
     }
@@ -55,6 +49,38 @@ void apply_settings(const CLI::App& app, const Settings& s, Options& o) {
     if (s.integer_scale && !given("--integer-scale")) o.integer_scale = *s.integer_scale;
     if (s.machine && !given("--machine")) o.machine = *s.machine;
     if (s.type_start && !given("--no-type-start")) o.type_start_command = *s.type_start;
+    if (s.screenshot_dir) o.screenshot_dir = *s.screenshot_dir;
+}
+
+std::string in_quotes(const std::string& name) {
+    return "'" + pc::message_text(name, 120) + "'";
+}
+
+// CLI11's help without its "Excludes:" notes, which push an option's text onto a line of its own.
+class HelpFormatter final : public CLI::Formatter {
+    std::string make_option_opts(const CLI::Option* opt) const override {
+        std::string opts = CLI::Formatter::make_option_opts(opt);
+        return opts.substr(0, opts.find(" " + get_label("Excludes") + ":"));
+    }
+};
+
+// The help: one blank line between the groups, not two.
+std::string help_text(const CLI::App& app) {
+    std::string text = app.help();
+    for (size_t at; (at = text.find("\n\n\n")) != std::string::npos;) text.erase(at, 1);
+    return text;
+}
+
+// --machine's help, from the table of machines.
+std::string machine_help() {
+    std::string help = "The PC whose pace the game keeps: ";
+    bool first = true;
+    for (const pc::MachineModel& m : pc::machine_models()) {
+        if (!first) help += ", ";
+        help += std::string(m.name) + " (" + m.what + (first ? "; default)" : ")");
+        first = false;
+    }
+    return help;
 }
 
 ParseOutcome failure(const std::string& message) {
@@ -69,13 +95,14 @@ ParseOutcome failure(const std::string& message) {
 
 ParseOutcome parse_command_line(int argc, const char* const argv[], Options& options) {
     CLI::App app{"Korvane: fly the cave, shoot, refuel, survive eleven phases.", "korvane"};
+    app.formatter(std::make_shared<HelpFormatter>());
     app.get_formatter()->column_width(30);
 
     bool version = false;
     std::string adapter;
     std::string keys;
-    std::string keys_file;
     std::string seed;
+    std::string machine;
     std::vector<std::string> shots;
     bool no_speaker_filter = false;
 
@@ -85,40 +112,50 @@ ParseOutcome parse_command_line(int argc, const char* const argv[], Options& opt
                    "What adapter detection reports: vga (default), cga, mcga, ega, ega64, "
                    "egamono, ibm8514, hercules, att400, pc3270, none")
         ->type_name("NAME");
-    app.add_option("--machine", options.machine,
-                   "The PC whose pace the game keeps: pc (IBM PC, 8088 at 4.77 MHz, CGA; "
-                   "default), turbo (8088 at 10 MHz, same CGA), at (80286 at 8 MHz, CGA), "
-                   "instant (no drawing time: the delays alone)")
-        ->type_name("NAME");
+    app.add_option("--machine", machine, machine_help())->type_name("NAME");
 
-    auto* window = "Window";
+    auto* settings = "Settings";
     auto* config_opt =
         app.add_option("--config", options.config,
                        "Settings from FILE instead of ~/.config/korvane/korvane.conf")
             ->type_name("FILE")
-            ->group(window);
+            ->group(settings);
     app.add_flag("--no-config", options.no_config, "No settings file: neither read nor written")
         ->excludes(config_opt)
-        ->group(window);
-    app.add_option("--scale", options.scale, "Window size as a multiple of 320x200 (0: fit)")
-        ->type_name("N")
-        ->check(CLI::Range(0, 32).description(""))
+        ->group(settings);
+
+    auto* window = "Window";
+    auto* scale_opt =
+        app.add_option("--scale", options.scale,
+                       "Window size: N times 320x240 (4:3), 320x200 with --no-aspect; 1..32, "
+                       "at most what fits the screen; 0 (default): fit the screen")
+            ->type_name("N")
+            ->check(CLI::Range(0, 32).description(""))
+            ->group(window);
+    std::string window_size;
+    app.add_option("--window-size", window_size,
+                   "Window size in pixels, at least 320x200, at most the screen (the settings' "
+                   "window_size)")
+        ->type_name("WxH")
+        ->excludes(scale_opt)
         ->group(window);
     app.add_flag("--fullscreen", options.fullscreen, "Start in full screen")->group(window);
     app.add_flag("--no-aspect", options.no_aspect, "No 4:3 aspect correction")->group(window);
     app.add_flag("--integer-scale", options.integer_scale, "Whole multiples of the picture only")
         ->group(window);
-    app.add_flag("--mute", options.mute, "No sound")->group(window);
-    app.add_option("--volume", options.volume, "Sound volume in percent (0..100)")
-        ->type_name("N")
-        ->check(CLI::Range(0, 100).description(""))
-        ->group(window);
-    app.add_flag("--no-speaker-filter", no_speaker_filter, "The raw square wave, unfiltered")
-        ->group(window);
     bool no_type_start = false;
     app.add_flag("--no-type-start", no_type_start,
                  "Never type bookmark's START into the terminal at the end")
         ->group(window);
+
+    auto* sound = "Sound";
+    app.add_flag("--mute", options.mute, "No sound")->group(sound);
+    app.add_option("--volume", options.volume, "Sound volume in percent (0..100)")
+        ->type_name("N")
+        ->check(CLI::Range(0, 100).description(""))
+        ->group(sound);
+    app.add_flag("--no-speaker-filter", no_speaker_filter, "The raw square wave, unfiltered")
+        ->group(sound);
 
     // Window or headless alike.
     auto* records = "Recordings";
@@ -127,8 +164,6 @@ ParseOutcome parse_command_line(int argc, const char* const argv[], Options& opt
         ->group(records);
     app.add_option("--replay", options.replay, "Play back the recording in FILE")
         ->type_name("FILE")
-        ->group(records);
-    app.add_option("--trace", options.trace, "One JSON line of game state per game frame")
         ->group(records);
 
     auto* headless = "Headless";
@@ -139,7 +174,7 @@ ParseOutcome parse_command_line(int argc, const char* const argv[], Options& opt
         app.add_option("--keys", keys, "Key script, e.g. \"x 5 x @f10 right @f200 esc n\"")
             ->type_name("SCRIPT")
             ->group(headless);
-    app.add_option("--keys-file", keys_file, "Read the key script from FILE")
+    app.add_option("--keys-file", options.keys_file, "Read the key script from FILE")
         ->type_name("FILE")
         ->excludes(keys_opt)
         ->group(headless);
@@ -147,20 +182,23 @@ ParseOutcome parse_command_line(int argc, const char* const argv[], Options& opt
         ->type_name("N")
         ->check(CLI::Range(int64_t{1}, int64_t{LLONG_MAX}).description(""))
         ->group(headless);
+
+    auto* output = "Output (headless only, but --trace)";
+    app.add_option("--trace", options.trace, "One JSON line of game state per game frame")
+        ->group(output);
     app.add_option("--dump-screen", options.dump_screen,
                    "At the end, the screen: FILE.png picture or FILE.bin video memory")
-        ->group(headless);
+        ->group(output);
     app.add_option("--shot", shots, "At the end of game frame N, the screen (repeatable)")
         ->type_name("N:FILE")
-        ->group(headless);
+        ->group(output);
     app.add_option("--dump-text", options.dump_text, "At the end, the 80x25 text screen")
-        ->group(headless);
+        ->group(output);
     app.add_option("--dump-bios", options.dump_bios, "At the end, the 256-byte BIOS data area")
-        ->group(headless);
+        ->group(output);
     app.add_option("--sound-log", options.sound_log, "One line 'T HZ' per speaker change")
-        ->group(headless);
-    app.add_option("--wav", options.wav, "The speaker as 16-bit mono 48000 Hz WAV")
-        ->group(headless);
+        ->group(output);
+    app.add_option("--wav", options.wav, "The speaker as 16-bit mono 48000 Hz WAV")->group(output);
 
     for (const char* file :
          {"--dump-screen", "--dump-text", "--dump-bios", "--sound-log", "--wav", "--trace"})
@@ -171,7 +209,7 @@ ParseOutcome parse_command_line(int argc, const char* const argv[], Options& opt
     } catch (const CLI::CallForHelp&) {
         ParseOutcome o;
         o.run = false;
-        o.out = app.help();
+        o.out = help_text(app);
         return o;
     } catch (const CLI::ParseError& e) {
         // CLI11 quotes the arguments it refuses as they came.
@@ -185,6 +223,10 @@ ParseOutcome parse_command_line(int argc, const char* const argv[], Options& opt
         return o;
     }
     options.speaker_filter = !no_speaker_filter;
+    if (app.get_option("--window-size")->count() > 0 &&
+        !parse_window_size(window_size, options.window_width, options.window_height))
+        return failure("--window-size: '" + pc::message_text(window_size) +
+                       "' is not WIDTHxHEIGHT of at least 320x200");
     if (no_type_start) options.type_start_command = false;
 
     for (const char* file : {"--record", "--replay", "--trace", "--keys-file", "--dump-screen",
@@ -195,17 +237,12 @@ ParseOutcome parse_command_line(int argc, const char* const argv[], Options& opt
     }
 
     if (app.get_option("--seed")->count() > 0) {
-        bool ok = !seed.empty() && seed.size() <= 5;
-        int value = 0;
-        for (char c : seed) {
-            ok = ok && c >= '0' && c <= '9';
-            value = value * 10 + (c - '0');
-        }
-        if (!ok || value > 65535)
+        std::optional<int64_t> value = decimal(seed, 5, 0, 65535);
+        if (!value)
             return failure("--seed: '" + pc::message_text(seed) +
                            "' is not a seed (a whole number 0..65535 that starts the random "
                            "source in place of the time)");
-        options.seed = value;
+        options.seed = static_cast<int32_t>(*value);
     }
 
     if (!adapter.empty()) {
@@ -217,44 +254,41 @@ ParseOutcome parse_command_line(int argc, const char* const argv[], Options& opt
         options.adapter = it->second;
     }
 
-    pc::MachineKind kind;
-    options.machine = lower(options.machine);
-    if (!pc::machine_kind_from_name(options.machine, kind))
-        return failure("--machine: unknown machine '" + pc::message_text(options.machine) +
-                       "' (pc, turbo, at, instant)");
+    options.machine_given = app.get_option("--machine")->count() > 0;
+    if (options.machine_given && !machine_named(machine, options.machine))
+        return failure("--machine: unknown machine '" + pc::message_text(machine) + "' (" +
+                       machine_names() + ")");
 
     if (!options.dump_screen.empty() && !screen_dump_name(options.dump_screen))
         return failure("--dump-screen: '" + pc::message_text(options.dump_screen, 120) +
                        "' must end in .png or .bin");
     for (const std::string& shot : shots) {
         size_t colon = shot.find(':');
-        int64_t frame = 0;
-        bool ok = colon != std::string::npos && colon > 0 && colon <= 12;
-        for (size_t i = 0; ok && i < colon; ++i) {
-            ok = shot[i] >= '0' && shot[i] <= '9';
-            frame = frame * 10 + (shot[i] - '0');
-        }
-        if (!ok || frame < 1)
+        std::optional<int64_t> frame =
+            colon == std::string::npos
+                ? std::nullopt
+                : decimal(std::string_view(shot).substr(0, colon), 12, 1, INT64_MAX);
+        if (!frame)
             return failure("--shot: '" + pc::message_text(shot, 120) +
                            "' is not FRAME:FILE with a frame from 1");
         std::string file = shot.substr(colon + 1);
         if (!screen_dump_name(file))
             return failure("--shot: '" + pc::message_text(file, 120) +
                            "' must end in .png or .bin");
-        options.shots.emplace_back(frame, file);
+        options.shots.emplace_back(*frame, file);
     }
 
-    if (!keys_file.empty()) {
+    if (!options.keys_file.empty()) {
         std::string error;
-        if (!read_key_script_file(keys_file, keys, error)) return failure(error);
+        if (!read_key_script_file(options.keys_file, keys, error)) return failure(error);
     }
     KeyScriptReader script(keys);
     try {
         while (script.next()) {
         }
     } catch (const KeyScriptError& e) {
-        if (keys_file.empty()) return failure(std::string("key script: ") + e.what());
-        return failure("key script file '" + pc::message_text(keys_file, 120) + "' line " +
+        if (options.keys_file.empty()) return failure(std::string("key script: ") + e.what());
+        return failure("key script file '" + pc::message_text(options.keys_file, 120) + "' line " +
                        std::to_string(script.line()) + ": " + e.what());
     }
     options.script = std::move(keys);
@@ -267,24 +301,44 @@ ParseOutcome parse_command_line(int argc, const char* const argv[], Options& opt
         std::string message;
         SettingsRead read =
             path.empty() ? SettingsRead::unreadable : read_settings(path, settings, message);
+        // The XDG file is missing until the window first saves; one named is a mistake.
+        if (read == SettingsRead::missing && !options.config.empty())
+            message = "no settings file " + in_quotes(path);
+        if (read == SettingsRead::unreadable || read == SettingsRead::missing)
+            if (!message.empty()) message += "; the defaults are used";
         if (!message.empty()) outcome.err = "korvane: " + message + "\n";
         apply_settings(app, settings, options);
         options.settings_file = path;
-        options.settings_writable = read == SettingsRead::ok || read == SettingsRead::missing;
+        options.settings_writable = read != SettingsRead::unreadable;
     }
     return outcome;
 }
 
-std::vector<std::string> output_names(const Options& options) {
-    std::vector<std::string> names = {options.trace,    options.sound_log,   options.wav,
-                                      options.record,   options.dump_screen, options.dump_text,
-                                      options.dump_bios};
-    for (const auto& shot : options.shots) names.push_back(shot.second);
-    return names;
+std::vector<NamedFile> output_files(const Options& options) {
+    std::vector<NamedFile> files = {
+        {"--trace", options.trace},
+        {"--sound-log", options.sound_log},
+        {"--wav", options.wav},
+        {"--record", options.record},
+        {"--dump-screen", options.dump_screen},
+        {"--dump-text", options.dump_text},
+        {"--dump-bios", options.dump_bios},
+    };
+    for (const auto& shot : options.shots) files.push_back({"--shot", shot.second});
+    return files;
+}
+
+std::vector<NamedFile> input_files(const Options& options) {
+    return {
+        {"the file --replay reads", options.replay},
+        {"the file --keys-file reads", options.keys_file},
+        {options.config.empty() ? "the settings file" : "the file --config reads",
+         options.settings_file},
+    };
 }
 
 std::vector<std::string> default_data_dirs(const std::string& exe_dir) {
-    return {exe_dir + "/data", KORVANE_INSTALL_DATADIR, exe_dir + "/../share/korvane"};
+    return {exe_dir + "/data", KORVANE_INSTALL_DATADIR, exe_dir + "/" KORVANE_DATADIR_FROM_BINDIR};
 }
 
 }  // namespace host

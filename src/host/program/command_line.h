@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "host/files/output_file.h"
 #include "host/shared/options.h"
 
 namespace host {
@@ -23,12 +24,14 @@ struct ParseOutcome {
 // names one; never with --no-config).
 ParseOutcome parse_command_line(int argc, const char* const argv[], Options& options);
 
-// Every file the run may write, as given (empty for an option not given): checked together by
-// main before the game runs.
-std::vector<std::string> output_names(const Options& options);
+// Every file the run may write, and every file it reads but the pictures, as given (empty for
+// an option not given): checked together by main before the game runs.
+std::vector<NamedFile> output_files(const Options& options);
+std::vector<NamedFile> input_files(const Options& options);
 
 // Where pictures are looked for after the current directory: next to the executable (build
-// tree), the installation's data directory, and share/korvane beside the executable's bin/.
+// tree), the installation's data directory, and that directory as seen from the executable's
+// folder (an installed tree that was moved).
 std::vector<std::string> default_data_dirs(const std::string& exe_dir);
 
 }  // namespace host

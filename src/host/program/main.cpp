@@ -1,30 +1,28 @@
 // korvane: parses the command line, sets up the emulated PC, picks the host, runs the game and
 // returns its status. The host writes its files after the game has ended; nothing calls exit().
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <exception>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "flow/game_main.h"
 #include "host/files/line_file.h"
 #include "host/files/output_file.h"
+#include "host/files/process.h"
 #include "host/files/system.h"
 #include "host/files/temporaries.h"
 #include "host/headless/headless_host.h"
 #include "host/program/command_line.h"
 #include "host/program/recording.h"
 #include "host/program/start_command.h"
+#include "host/program/utf8_locale.h"
 #include "host/shared/options.h"
 #include "host/shared/tracing_host.h"
-#include "platform/machine.h"
-#include "platform/services.h"
-#include "platform/timing.h"
-#ifdef KORVANE_HAVE_SDL
 #include "host/shared/window_host.h"
-#endif
+#include "platform/host_calls.h"
 
 namespace {
 
@@ -85,28 +83,10 @@ int run_headless(const host::Options& options, const host::Recording* replay, in
     return started ? headless.finish(status) : status;
 }
 
-#ifdef KORVANE_HAVE_SDL
-// No X or Wayland display named and no video driver asked for: no window can open, and asking the
-// video library anyway only gets its own complaints on the player's terminal.
-bool no_display() {
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
-        const char* value = std::getenv(name);
-        if (value && *value) return false;
-    }
-    return true;
-}
-#endif
-
-// The window host, when this build has one, plugs in here: it runs the game through
-// run_game() and returns the status, or returns -1 when no window can be opened.
+// The window host (or, in a build without one, the null window host that says so) plugs in
+// here: it runs the game through run_game() and returns the status, or returns -1 when no
+// window can be opened.
 int run_window(const host::Options& options, const host::Recording* replay, int32_t seed) {
-#ifdef KORVANE_HAVE_SDL
-    if (no_display()) {
-        std::fputs(
-            "korvane: no display to open a window on (DISPLAY is not set); running headless\n",
-            stderr);
-        return -1;
-    }
     std::string error;
     std::unique_ptr<pc::Host> window = host::make_window_host(options, error);
     if (!window) {
@@ -125,15 +105,13 @@ int run_window(const host::Options& options, const host::Recording* replay, int3
     // script or a recording typed ever reaches the shell.
     host::hand_off_start_command(options.type_start_command);
     return status;
-#else
-    (void)options, (void)replay, (void)seed;
-    return -1;
-#endif
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    host::use_standard_streams();
+    pc::set_message_utf8(host::utf8_locale());
     host::Options options;
     host::ParseOutcome parsed = host::parse_command_line(argc, argv, options);
     if (!parsed.run) {
@@ -152,34 +130,51 @@ int main(int argc, char* argv[]) {
         }
         options.adapter = replay.adapter;
         options.seed = replay.seed;
-        options.machine = pc::machine_kind_name(replay.machine);
+        if (options.machine_given && options.machine != replay.machine)
+            std::fprintf(stderr,
+                         "korvane: --replay plays on the recording's machine, %s, not on "
+                         "--machine %s\n",
+                         pc::machine_kind_name(replay.machine),
+                         pc::machine_kind_name(options.machine));
+        options.machine = replay.machine;
     }
     const host::Recording* replaying = options.replay.empty() ? nullptr : &replay;
 
-    // Every output is checked before anything runs, so a bad one costs no file its contents.
+    // Every output is checked before anything runs, so a bad one costs no file its contents,
+    // and none may write over a file the run reads.
+    pc::set_data_dirs(host::default_data_dirs(host::executable_dir(argv[0])));
+    std::vector<host::NamedFile> outputs = host::output_files(options);
+    std::vector<host::NamedFile> inputs = host::input_files(options);
+    inputs.push_back({"the title picture", pc::pcx_file_path(game::kTitlePicture)});
+    inputs.push_back({"the victory picture", pc::pcx_file_path(game::kVictoryPicture)});
+    std::vector<std::string> names;
+    for (const host::NamedFile& out : outputs) names.push_back(out.name);
     std::string error;
-    if (int status = host::check_outputs(host::output_names(options), error)) {
+    int refused = host::check_outputs(names, error);
+    if (refused == 0) refused = host::check_inputs(inputs, outputs, error);
+    if (refused != 0) {
         std::fprintf(stderr, "korvane: %s\n", error.c_str());
-        return status;
+        return refused;
     }
     // A reader that goes away is a failed write (status 3), not the end of the process.
-    std::signal(SIGPIPE, SIG_IGN);
+    host::ignore_lost_readers();
 
-    pc::MachineKind machine = pc::MachineKind::pc;
-    pc::machine_kind_from_name(options.machine, machine);  // checked by the command line
-    pc::reset_machine(options.adapter, machine);
-    pc::set_data_dirs(host::default_data_dirs(host::executable_dir(argv[0])));
+    pc::reset_machine(options.adapter, options.machine);
     int32_t seed =
         options.seed >= 0 ? options.seed : static_cast<int32_t>(std::time(nullptr) & 0xFFFF);
     pc::set_seed_override(seed);
 
-    if (!options.headless) {
-        int status = run_window(options, replaying, seed);
-        if (status >= 0) return status;
-#ifndef KORVANE_HAVE_SDL
-        std::fprintf(stderr, "korvane: no window host in this build; running headless\n");
-#endif
+    // The files are replaced together at the end, or none of them.
+    host::OutputsTogether outputs_together(names);
+    int status = -1;
+    if (!options.headless) status = run_window(options, replaying, seed);
+    if (status < 0) {
+        host::remove_temporaries_on_signals();
+        status = run_headless(options, replaying, seed);
     }
-    host::remove_temporaries_on_signals();
-    return run_headless(options, replaying, seed);
+    if (!outputs_together.put_in_place(error)) {
+        std::fprintf(stderr, "korvane: %s\n", error.c_str());
+        status = 3;
+    }
+    return status;
 }

@@ -8,10 +8,9 @@
 #include <sstream>
 #include <string_view>
 
+#include "host/shared/key_delivery.h"
+#include "host/shared/plain_text.h"
 #include "platform/host_calls.h"
-#include "platform/message_text.h"
-#include "platform/services.h"
-#include "platform/timing.h"
 
 namespace host {
 
@@ -43,22 +42,13 @@ bool known_adapter(int code) {
 bool number(std::string_view word, int64_t lo, int64_t hi, int64_t& out) {
     bool negative = !word.empty() && word[0] == '-';
     std::string_view digits = word.substr(negative ? 1 : 0);
-    if (digits.empty() || digits.size() > 19) return false;
-    if (digits[0] == '0' && (digits.size() > 1 || negative)) return false;
-    uint64_t v = 0;  // 19 digits always fit
-    for (char c : digits) {
-        if (c < '0' || c > '9') return false;
-        v = v * 10 + static_cast<uint64_t>(c - '0');
-    }
-    if (v > static_cast<uint64_t>(INT64_MAX)) return false;
-    int64_t value = negative ? -static_cast<int64_t>(v) : static_cast<int64_t>(v);
+    if (!digits.empty() && digits[0] == '0' && (digits.size() > 1 || negative)) return false;
+    std::optional<int64_t> v = decimal(digits, 19, 0, INT64_MAX);
+    if (!v) return false;
+    int64_t value = negative ? -*v : *v;
     if (value < lo || value > hi) return false;
     out = value;
     return true;
-}
-
-std::string quoted(std::string_view name) {
-    return "'" + pc::message_text(name, 120) + "'";
 }
 
 bool blank(char c) {
@@ -279,15 +269,47 @@ bool RecordingHost::finish(std::string& error) {
     return file_.commit(error);
 }
 
+namespace {
+
+// The keys the host inside delivers during one call, as they go into the buffer.
+class KeysNoted final : public KeyTap {
+  public:
+    std::vector<pc::BufferedKey> keys;
+
+  private:
+    bool take(uint8_t character, uint8_t scan) override {
+        if (!pass(character, scan)) return false;  // lost: the game never sees it
+        keys.emplace_back(character, scan);
+        return true;
+    }
+};
+
+// The keys the host inside delivers during one call, held back from the buffer: they are not
+// part of the recorded game.
+class KeysHeldBack final : public KeyTap {
+  public:
+    // The run ended inside the call: the keys go where the host typed them after all.
+    void let_through() {
+        for (auto [character, scan] : keys_) pass(character, scan);
+    }
+
+  private:
+    bool take(uint8_t character, uint8_t scan) override {
+        keys_.emplace_back(character, scan);
+        return true;
+    }
+    std::vector<pc::BufferedKey> keys_;
+};
+
+}  // namespace
+
 template <class Call>
 void RecordingHost::counted(Call call) {
     int64_t n = ++rec_.calls;
-    int before = pc::key_mark();
-    // A run ended inside the call (the window closed) keeps the keys that came before.
+    KeysNoted noted;
+    // A run ended inside the call (the window closed) keeps the keys of the calls before.
     call();
-    // The keys that entered the buffer during the call.
-    for (auto [character, scan] : pc::keys_since(before))
-        rec_.keys.push_back(RecordedKey{n, character, scan});
+    for (auto [character, scan] : noted.keys) rec_.keys.push_back(RecordedKey{n, character, scan});
 }
 
 void RecordingHost::wait_until(int64_t t_us) {
@@ -310,7 +332,7 @@ ReplayHost::ReplayHost(pc::Host& inner, const Recording& recording)
 
 void ReplayHost::deliver() {
     while (next_ < rec_.keys.size() && rec_.keys[next_].call == calls_) {
-        pc::push_key(rec_.keys[next_].character, rec_.keys[next_].scan);
+        deliver_key(rec_.keys[next_].character, rec_.keys[next_].scan);
         ++next_;
     }
 }
@@ -322,10 +344,15 @@ void ReplayHost::replayed(Call call) {
         call();
         return;
     }
-    int before = pc::key_mark();
-    call();
-    // The inner host's own keys are not part of the recorded game.
-    pc::take_back_keys(before);
+    {
+        KeysHeldBack held;
+        try {
+            call();
+        } catch (...) {
+            held.let_through();
+            throw;
+        }
+    }
     deliver();
 }
 

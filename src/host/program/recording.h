@@ -14,7 +14,7 @@
 #include "host/files/output_file.h"
 #include "host/shared/forwarding_host.h"
 #include "host/shared/options.h"
-#include "platform/machine.h"
+#include "platform/host_calls.h"
 
 namespace host {
 

@@ -1,15 +1,10 @@
 #include "host/program/start_command.h"
 
-#include <fcntl.h>
-#include <sys/ioctl.h>
-#include <termios.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 
+#include "host/files/terminal_input.h"
 #include "platform/host_calls.h"
-#include "platform/message_text.h"
 
 namespace host {
 namespace {
@@ -24,26 +19,15 @@ std::string shown(const std::string& text) {
 }  // namespace
 
 int Terminal::open_foreground(std::string& why) {
-    int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        why = "no controlling terminal";
-        return -1;
-    }
-    // A program started in the background must not type into the shell in front.
-    if (tcgetpgrp(fd) != getpgrp()) {
-        ::close(fd);
-        why = "the game is not in the terminal's foreground";
-        return -1;
-    }
-    return fd;
+    return open_terminal_input(why);
 }
 
 bool Terminal::type(int fd, char c) {
-    return ioctl(fd, TIOCSTI, &c) == 0;
+    return type_into_terminal(fd, c);
 }
 
 void Terminal::close(int fd) {
-    ::close(fd);
+    close_terminal_input(fd);
 }
 
 Terminal& real_terminal() {

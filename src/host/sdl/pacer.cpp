@@ -1,10 +1,11 @@
 #include "host/sdl/pacer.h"
 
-#include <sys/prctl.h>
 #include <time.h>
 
 #include <algorithm>
 #include <cerrno>
+
+#include "host/files/process.h"
 
 namespace host {
 
@@ -35,8 +36,7 @@ int64_t process_cpu_us() {
 }
 
 Pacer::Pacer() : margin_us_(200) {
-    // The kernel's default timer slack (50 us) would make every wake-up late by that much.
-    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+    use_fine_timers();
 }
 
 void Pacer::absolute_sleep(int64_t t_us) {

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 
-#include "host/shared/screen_frame.h"
-#include "platform/machine.h"
+#include "platform/host_calls.h"
 
 namespace host {
 
@@ -40,12 +40,26 @@ std::string gl_renderer(SDL_Renderer* renderer) {
     return s ? reinterpret_cast<const char*>(s) : "";
 }
 
-// SDL's software renderer drawing straight into the window's own surface: without the hint SDL
-// puts that surface on a GL texture, which is what this renderer is chosen to avoid.
-SDL_Renderer* software_renderer(SDL_Window* window) {
+// The window's own surface, or SDL's software renderer drawing straight into it: without the
+// hint SDL puts that surface on a GL texture, which is what both are chosen to avoid.
+void native_surface() {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
+
+SDL_Renderer* software_renderer(SDL_Window* window) {
+    native_surface();
     return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
 }
+
+// Whether the window's surface takes the frame's pixels as they are (0x00RRGGBB in 32 bits).
+bool surface_fits(SDL_Window* window) {
+    native_surface();
+    SDL_Surface* s = SDL_GetWindowSurface(window);
+    return s && s->format->format == SDL_PIXELFORMAT_RGB888;
+}
+
+// Source rows closer than this are redrawn as one band: one update of the display, not many.
+constexpr int kBandGap = 8;
 
 }  // namespace
 
@@ -73,6 +87,9 @@ std::unique_ptr<SdlPresenter> SdlPresenter::open(SDL_Window* window, bool no_asp
             renderer = nullptr;
         }
     }
+    if (!renderer && !(named && *named) && surface_fits(window))
+        return std::unique_ptr<SdlPresenter>(
+            new SdlPresenter(window, nullptr, true, "window surface", no_aspect, integer_scale));
     if (!renderer) renderer = software_renderer(window);
     if (!renderer) {
         error = std::string("cannot draw in the window: ") + SDL_GetError();
@@ -86,12 +103,13 @@ std::unique_ptr<SdlPresenter> SdlPresenter::open(SDL_Window* window, bool no_asp
     std::string description = info.name ? info.name : "?";
     if (!gl.empty()) description += ": " + gl;
     return std::unique_ptr<SdlPresenter>(
-        new SdlPresenter(renderer, cpu, description, no_aspect, integer_scale));
+        new SdlPresenter(window, renderer, cpu, description, no_aspect, integer_scale));
 }
 
-SdlPresenter::SdlPresenter(SDL_Renderer* renderer, bool cpu, std::string description,
-                           bool no_aspect, bool integer_scale)
-    : renderer_(renderer),
+SdlPresenter::SdlPresenter(SDL_Window* window, SDL_Renderer* renderer, bool cpu,
+                           std::string description, bool no_aspect, bool integer_scale)
+    : window_(window),
+      renderer_(renderer),
       cpu_(cpu),
       description_(std::move(description)),
       no_aspect_(no_aspect),
@@ -100,12 +118,21 @@ SdlPresenter::SdlPresenter(SDL_Renderer* renderer, bool cpu, std::string descrip
 SdlPresenter::~SdlPresenter() {
     if (scaled_) SDL_DestroyTexture(scaled_);
     if (picture_) SDL_DestroyTexture(picture_);
-    SDL_DestroyRenderer(renderer_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
 }
 
 SDL_Rect SdlPresenter::screen_rect() const {
     int ww = 0, wh = 0;
-    SDL_GetRendererOutputSize(renderer_, &ww, &wh);
+    if (renderer_) {
+        SDL_GetRendererOutputSize(renderer_, &ww, &wh);
+    } else if (SDL_Surface* s = SDL_GetWindowSurface(window_)) {
+        ww = s->w;
+        wh = s->h;
+    }
+    return fit(ww, wh);
+}
+
+SDL_Rect SdlPresenter::fit(int ww, int wh) const {
     int lw = pc::kScreenW, lh = no_aspect_ ? 200 : 240;
     int w, h;
     if (integer_scale_ && ww >= lw && wh >= lh) {
@@ -130,13 +157,92 @@ SDL_Texture* SdlPresenter::remake(SDL_Texture* old, int access, int w, int h, SD
     return t;
 }
 
-void SdlPresenter::draw(const Frame& frame, bool fresh) {
+void SdlPresenter::draw(const Frame& frame, bool fresh, bool whole) {
+    if (!renderer_) {
+        draw_on_surface(frame, whole);
+        return;
+    }
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_Rect r = screen_rect();
     if (cpu_)
         draw_on_cpu(frame, fresh, r);
     else
         draw_on_gpu(frame, r);
+}
+
+void SdlPresenter::show() {
+    if (renderer_) {
+        SDL_RenderPresent(renderer_);
+        return;
+    }
+    if (show_all_)
+        SDL_UpdateWindowSurface(window_);
+    else if (!changed_.empty())
+        SDL_UpdateWindowSurfaceRects(window_, changed_.data(), static_cast<int>(changed_.size()));
+    changed_.clear();
+    show_all_ = false;
+}
+
+// Only what differs from the frame the surface holds is scaled and later sent: in play most of
+// the screen stands still between two pictures.
+void SdlPresenter::draw_on_surface(const Frame& frame, bool whole) {
+    SDL_Surface* s = SDL_GetWindowSurface(window_);
+    if (!s || frame.width <= 0 || frame.height <= 0) return;
+    SDL_Rect r = fit(s->w, s->h);
+    bool moved = s != shown_surface_ || !SDL_RectEquals(&r, &shown_rect_) ||
+                 frame.width != shown_.width || frame.height != shown_.height;
+    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
+    auto* base = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) +
+                                             static_cast<ptrdiff_t>(r.y) * s->pitch) +
+                 r.x;
+    int pitch = s->pitch / 4;
+    auto redraw = [&](int first, int last) {
+        int y0 = 0, y1 = 0;
+        scaler_.scale_rows(frame.xrgb.data(), frame.width, frame.height, base, r.w, r.h, pitch,
+                           first, last, y0, y1);
+        if (y1 > y0) changed_.push_back(SDL_Rect{r.x, r.y + y0, r.w, y1 - y0});
+    };
+    if (whole || moved) {
+        SDL_Rect borders[4] = {{0, 0, s->w, r.y},
+                               {0, r.y + r.h, s->w, s->h - r.y - r.h},
+                               {0, r.y, r.x, r.h},
+                               {r.x + r.w, r.y, s->w - r.x - r.w, r.h}};
+        for (const SDL_Rect& b : borders)
+            if (b.w > 0 && b.h > 0) SDL_FillRect(s, &b, 0);
+        changed_.clear();
+        redraw(0, frame.height);
+        show_all_ = true;
+        shown_ = frame;
+        shown_surface_ = s;
+        shown_rect_ = r;
+    } else {
+        size_t row = static_cast<size_t>(frame.width) * sizeof(uint32_t);
+        auto differs = [&](int y) {
+            size_t at = static_cast<size_t>(y) * frame.width;
+            return std::memcmp(&frame.xrgb[at], &shown_.xrgb[at], row) != 0;
+        };
+        for (int y = 0; y < frame.height;) {
+            if (!differs(y)) {
+                ++y;
+                continue;
+            }
+            int last = y + 1, gap = 0;  // one past the band's last changed row
+            for (int z = last; z < frame.height && gap < kBandGap; ++z) {
+                if (differs(z)) {
+                    last = z + 1;
+                    gap = 0;
+                } else {
+                    ++gap;
+                }
+            }
+            redraw(y, last);
+            std::memcpy(&shown_.xrgb[static_cast<size_t>(y) * frame.width],
+                        &frame.xrgb[static_cast<size_t>(y) * frame.width],
+                        row * static_cast<size_t>(last - y));
+            y = last;
+        }
+    }
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
 }
 
 void SdlPresenter::clear_borders(const SDL_Rect& r) {
@@ -216,6 +322,21 @@ void SdlPresenter::draw_on_gpu(const Frame& frame, const SDL_Rect& r) {
 }
 
 bool SdlPresenter::read_pixels(std::vector<uint32_t>& pixels, int& width, int& height) {
+    if (!renderer_) {
+        SDL_Surface* s = SDL_GetWindowSurface(window_);
+        if (!s || (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0)) return false;
+        width = s->w;
+        height = s->h;
+        pixels.resize(static_cast<size_t>(width) * height);
+        for (int y = 0; y < height; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(
+                static_cast<const uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch);
+            for (int x = 0; x < width; ++x)
+                pixels[static_cast<size_t>(y) * width + x] = row[x] & 0xFFFFFFu;
+        }
+        if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+        return true;
+    }
     SDL_GetRendererOutputSize(renderer_, &width, &height);
     pixels.assign(static_cast<size_t>(width) * height, 0);
     return SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(),

@@ -33,19 +33,40 @@ void SharpScaler::make_taps(std::vector<Tap>& taps, int src, int dst) {
     }
 }
 
+void SharpScaler::fit(int src_w, int src_h, int dst_w, int dst_h) {
+    if (src_w == src_w_ && src_h == src_h_ && dst_w == dst_w_ && dst_h == dst_h_) return;
+    make_taps(cols_, src_w, dst_w);
+    make_taps(rows_, src_h, dst_h);
+    wide_.resize(static_cast<size_t>(src_h) * dst_w);
+    src_w_ = src_w;
+    src_h_ = src_h;
+    dst_w_ = dst_w;
+    dst_h_ = dst_h;
+}
+
 void SharpScaler::scale(const uint32_t* src, int src_w, int src_h, uint32_t* dst, int dst_w,
                         int dst_h, int pitch) {
+    int y0 = 0, y1 = 0;
+    scale_rows(src, src_w, src_h, dst, dst_w, dst_h, pitch, 0, src_h, y0, y1);
+}
+
+void SharpScaler::scale_rows(const uint32_t* src, int src_w, int src_h, uint32_t* dst, int dst_w,
+                             int dst_h, int pitch, int first, int last, int& y0, int& y1) {
+    y0 = y1 = 0;
     if (src_w <= 0 || src_h <= 0 || dst_w <= 0 || dst_h <= 0) return;
-    if (src_w != src_w_ || src_h != src_h_ || dst_w != dst_w_ || dst_h != dst_h_) {
-        make_taps(cols_, src_w, dst_w);
-        make_taps(rows_, src_h, dst_h);
-        wide_.resize(static_cast<size_t>(src_h) * dst_w);
-        src_w_ = src_w;
-        src_h_ = src_h;
-        dst_w_ = dst_w;
-        dst_h_ = dst_h;
-    }
-    for (int sy = 0; sy < src_h; ++sy) {
+    first = std::max(first, 0);
+    last = std::min(last, src_h);
+    if (first >= last) return;
+    fit(src_w, src_h, dst_w, dst_h);
+    // The taps run down the source in order, so the rows touched are one run.
+    auto touches = [&](Tap t) { return t.a < last && t.a + (t.weight ? 1 : 0) >= first; };
+    while (y0 < dst_h && !touches(rows_[static_cast<size_t>(y0)])) ++y0;
+    y1 = y0;
+    while (y1 < dst_h && touches(rows_[static_cast<size_t>(y1)])) ++y1;
+    if (y0 == y1) return;
+    // Across first, for the source rows those window rows read.
+    Tap top = rows_[static_cast<size_t>(y0)], bottom = rows_[static_cast<size_t>(y1 - 1)];
+    for (int sy = top.a; sy <= bottom.a + (bottom.weight ? 1 : 0); ++sy) {
         const uint32_t* in = src + static_cast<size_t>(sy) * src_w;
         uint32_t* out = wide_.data() + static_cast<size_t>(sy) * dst_w;
         for (int x = 0; x < dst_w; ++x) {
@@ -53,7 +74,7 @@ void SharpScaler::scale(const uint32_t* src, int src_w, int src_h, uint32_t* dst
             out[x] = t.weight ? blend(in[t.a], in[t.a + 1], t.weight) : in[t.a];
         }
     }
-    for (int y = 0; y < dst_h; ++y) {
+    for (int y = y0; y < y1; ++y) {
         Tap t = rows_[static_cast<size_t>(y)];
         const uint32_t* a = wide_.data() + static_cast<size_t>(t.a) * dst_w;
         uint32_t* out = dst + static_cast<size_t>(y) * pitch;

@@ -15,6 +15,11 @@ class SharpScaler {
     // are pitch pixels apart. The tables are kept while the sizes stay.
     void scale(const uint32_t* src, int src_w, int src_h, uint32_t* dst, int dst_w, int dst_h,
                int pitch);
+    // The same for only the window rows that take colour from source rows first..last-1, the
+    // rest of dst left as it is: what a change to those rows changes. Gives those window rows
+    // as y0..y1-1 (none when y0 == y1).
+    void scale_rows(const uint32_t* src, int src_w, int src_h, uint32_t* dst, int dst_w, int dst_h,
+                    int pitch, int first, int last, int& y0, int& y1);
 
   private:
     // Where each window column (row) takes its colour from: source pixel a, blended towards
@@ -24,6 +29,7 @@ class SharpScaler {
         uint16_t weight;
     };
     static void make_taps(std::vector<Tap>& taps, int src, int dst);
+    void fit(int src_w, int src_h, int dst_w, int dst_h);
 
     int src_w_ = 0, src_h_ = 0, dst_w_ = 0, dst_h_ = 0;
     std::vector<Tap> cols_, rows_;

@@ -6,7 +6,8 @@
 #include <optional>
 
 #include "host/shared/pc_keyboard.h"
-#include "platform/message_text.h"
+#include "host/shared/plain_text.h"
+#include "platform/host_calls.h"
 
 namespace host {
 namespace {
@@ -45,13 +46,7 @@ bool starts_with_ignoring_case(std::string_view s, std::string_view prefix) {
 
 // A decimal number of at most 12 digits, nothing else; nullopt otherwise.
 std::optional<int64_t> number(std::string_view s) {
-    if (s.empty() || s.size() > 12) return std::nullopt;
-    int64_t v = 0;
-    for (char c : s) {
-        if (c < '0' || c > '9') return std::nullopt;
-        v = v * 10 + (c - '0');
-    }
-    return v;
+    return decimal(s, 12, 0, INT64_MAX);
 }
 
 [[noreturn]] void fail(int position, std::string_view token, const std::string& why) {

@@ -5,14 +5,15 @@
 #include <utility>
 #include <vector>
 
-#include "platform/machine.h"
+#include "platform/host_calls.h"
 
 namespace host {
 
 struct Options {
     int32_t seed = -1;  // -1: the low 16 bits of the time
     pc::Adapter adapter = pc::Adapter::vga;
-    std::string machine = "pc";      // whose pace the game keeps: pc, turbo, at, instant
+    pc::MachineKind machine = pc::MachineKind::pc;  // whose pace the game keeps
+    bool machine_given = false;                     // by --machine
     bool type_start_command = true;  // at exit, type bookmark's start command into the terminal
 
     // Window host
@@ -25,9 +26,10 @@ struct Options {
     bool speaker_filter = true;
     std::string config;  // settings file; empty: the XDG one
     bool no_config = false;
-    int window_width = 0, window_height = 0;  // from the settings file; 0: --scale or fit
+    int window_width = 0, window_height = 0;  // --window-size or the settings; 0: --scale
     std::string settings_file;                // the settings read for this run; empty: none
-    bool settings_writable = false;  // it may be written back at exit (not damaged or unreadable)
+    std::string screenshot_dir;      // from the settings; empty: korvane in the pictures folder
+    bool settings_writable = false;  // it may be written back at exit (it could be read)
 
     // Recordings
     std::string record;
@@ -35,7 +37,8 @@ struct Options {
 
     // Headless host
     bool headless = false;
-    std::string script;  // the key script's text (from --keys or --keys-file), checked
+    std::string script;     // the key script's text (from --keys or --keys-file), checked
+    std::string keys_file;  // where it was read from, if from a file
     int64_t max_frames = -1;
     std::string dump_screen;
     std::vector<std::pair<int64_t, std::string>> shots;  // frame, file

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "platform/font8x8.h"
 #include "platform/host_calls.h"
 
 namespace host {

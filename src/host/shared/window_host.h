@@ -1,4 +1,5 @@
-// The window host as main sees it: made only in builds with SDL (KORVANE_HAVE_SDL).
+// The window host as main sees it: the SDL window (host/sdl), or in a build without SDL the null
+// window host (host/null), which opens none; CMake builds one of the two.
 #pragma once
 #include <memory>
 #include <string>

@@ -2,7 +2,6 @@
 // host, and when the game ends tells the page, which offers to start again.
 #include <emscripten.h>
 
-#include <cctype>
 #include <cstdio>
 #include <ctime>
 #include <optional>
@@ -10,13 +9,10 @@
 
 #include "flow/game_main.h"
 #include "host/shared/key_script.h"
+#include "host/shared/plain_text.h"
 #include "host/shared/tracing_host.h"
 #include "host/web/web_host.h"
 #include "platform/host_calls.h"
-#include "platform/machine.h"
-#include "platform/message_text.h"
-#include "platform/services.h"
-#include "platform/timing.h"
 #include "state/game_state.h"
 
 // The parameter's length in UTF-8 bytes, -1 when it is absent; copies at most size bytes.
@@ -52,18 +48,6 @@ std::optional<std::string> param(const char* name, std::string& problem) {
     return value;
 }
 
-// A whole decimal number in [lo, hi], or nullopt.
-std::optional<long long> number(const std::string& s, long long lo, long long hi) {
-    if (s.empty() || s.size() > 15) return std::nullopt;
-    long long v = 0;
-    for (char c : s) {
-        if (c < '0' || c > '9') return std::nullopt;
-        v = v * 10 + (c - '0');
-    }
-    if (v < lo || v > hi) return std::nullopt;
-    return v;
-}
-
 // The last frame's trace line, which the page reads only when asked (window.korvane.last).
 std::string last_line;
 
@@ -77,7 +61,7 @@ int main() {
     bool scripted = !keys.empty() || frames_text.has_value();
     long long seed = -1, max_frames = -1;
     if (seed_text) {
-        auto v = number(*seed_text, 0, 65535);
+        auto v = host::decimal(*seed_text, 5, 0, 65535);
         if (!v && problem.empty())
             problem = "seed: '" + pc::message_text(*seed_text) +
                       "' is not a seed (a whole number 0..65535 that starts the random source " +
@@ -85,7 +69,7 @@ int main() {
         seed = v.value_or(-1);
     }
     if (frames_text) {
-        auto v = number(*frames_text, 0, 1LL << 40);
+        auto v = host::decimal(*frames_text, 15, 0, int64_t{1} << 40);
         if (!v && problem.empty())
             problem = "maxframes: '" + pc::message_text(*frames_text) +
                       "' is not a number of frames (a whole number from 0)";
@@ -99,9 +83,7 @@ int main() {
     if (!problem.empty()) scripted = false;
     pc::MachineKind machine = pc::MachineKind::pc;
     std::string machine_name = param("machine", problem).value_or("");
-    for (char& c : machine_name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (!machine_name.empty() && !pc::machine_kind_from_name(machine_name, machine) &&
-        problem.empty()) {
+    if (!machine_name.empty() && !host::machine_named(machine_name, machine) && problem.empty()) {
         problem = "machine: unknown machine '" + pc::message_text(machine_name) +
                   "' (pc, turbo, at, instant)";
         scripted = false;

@@ -276,6 +276,65 @@ TEST_F(Outputs, TwoOutputsOnOneFileAreRefused) {
     }
 }
 
+TEST_F(Outputs, AnOutputNeverWritesOverAFileTheRunReads) {
+    ASSERT_EQ(run({"--keys", "x 5 x", "--max-frames", "30", "--record", "r.rec"}).status, 0);
+    put("k.txt", "x 5 x\n");
+    put("c.conf", "volume = 50\n");
+    put("korvane.ttl", "title");
+    put("korvane.win", "victory");
+    fs::create_symlink("r.rec", dir_ / "link");
+    fs::create_hard_link(dir_ / "k.txt", dir_ / "hard");
+    fs::create_directory(dir_ / "sub");
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::vector<std::string> named;  // in the one line of a refusal
+    } cases[] = {
+        {{"--replay", "r.rec", "--trace", "r.rec"}, 2, {"--trace", "--replay", "'r.rec'"}},
+        {{"--replay", "r.rec", "--record", "r.rec"}, 2, {"--record", "--replay", "'r.rec'"}},
+        {{"--replay", "link", "--wav", "r.rec"}, 2, {"--wav", "--replay", "'link'"}},
+        {{"--replay", "r.rec", "--wav", "link"}, 2, {"--wav", "--replay", "'r.rec'"}},
+        {{"--keys-file", "k.txt", "--trace", "hard"}, 2, {"--trace", "--keys-file", "'k.txt'"}},
+        {{"--keys-file", "k.txt", "--dump-bios", "sub/../k.txt"},
+         2,
+         {"--dump-bios", "--keys-file"}},
+        {{"--keys", "", "--config", "c.conf", "--trace", "c.conf"},
+         2,
+         {"--trace", "--config", "'c.conf'"}},
+        // Not there yet: the same place.
+        {{"--keys", "", "--config", "new.conf", "--sound-log", "sub/../new.conf"},
+         2,
+         {"--sound-log", "--config", "'new.conf'"}},
+        {{"--keys", "", "--dump-text", "korvane.ttl"}, 2, {"--dump-text", "title picture"}},
+        {{"--keys", "", "--wav", "korvane.win"}, 2, {"--wav", "victory picture"}},
+        // A device is no file to lose.
+        {{"--keys-file", "/dev/null", "--trace", "/dev/null"}, 0, {}},
+        {{"--keys-file", "k.txt", "--trace", "t.jsonl"}, 0, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--max-frames", "10"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(testing::PrintToString(args));
+        std::string rec = read("r.rec");
+        test::ExeOutcome r = run(args);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        if (c.status == 2) {
+            // One line says it all (a missing settings file has had its own before it).
+            std::vector<std::string> lines = test::lines_of(r.err);
+            ASSERT_FALSE(lines.empty());
+            for (const std::string& word : c.named)
+                EXPECT_NE(lines.back().find(word), std::string::npos) << word << " in " << r.err;
+        }
+        EXPECT_EQ(read("r.rec"), rec);
+        EXPECT_EQ(read("k.txt"), "x 5 x\n");
+        EXPECT_EQ(read("c.conf"), "volume = 50\n");
+        EXPECT_EQ(read("korvane.ttl"), "title");
+        EXPECT_EQ(read("korvane.win"), "victory");
+        EXPECT_FALSE(fs::exists(dir_ / "new.conf"));
+        fs::remove(dir_ / "t.jsonl");
+    }
+}
+
 TEST_F(Outputs, FifosAreReadByTheirReaders) {
     // The trace streams as the game runs; the text screen comes whole at the end.
     FifoReader trace(dir_ / "trace");
@@ -299,6 +358,31 @@ TEST_F(Outputs, AFullDiskIsAnErrorAndTheLinkToItStays) {
     EXPECT_NE(r.err.find("cannot write 'full.txt'"), std::string::npos) << r.err;
     EXPECT_TRUE(fs::is_symlink(dir_ / "full.png"));
     EXPECT_TRUE(fs::is_symlink(dir_ / "full.txt"));
+}
+
+TEST_F(Outputs, OneFailedOutputReplacesNoneOfTheOthers) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    fs::create_symlink("/dev/full", dir_ / "full");
+    fs::create_symlink("/dev/full", dir_ / "full.png");
+    const std::vector<std::vector<std::string>> failing = {
+        {"--wav", "full"}, {"--dump-text", "full"}, {"--shot", "10:full.png"}};
+    for (const auto& f : failing) {
+        SCOPED_TRACE(f[0]);
+        put("t.jsonl", "old trace\n");
+        put("r.rec", "old recording\n");
+        std::vector<std::string> args = {"--keys",      "x 5 x",   "--max-frames", "20",
+                                         "--trace",     "t.jsonl", "--record",     "r.rec",
+                                         "--dump-bios", "b.bin"};
+        args.insert(args.end(), f.begin(), f.end());
+        test::ExeOutcome r = run(args);
+        EXPECT_EQ(r.status, 3);
+        EXPECT_NE(r.err.find("cannot write 'full"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("none is replaced"), std::string::npos) << r.err;
+        EXPECT_EQ(read("t.jsonl"), "old trace\n");
+        EXPECT_EQ(read("r.rec"), "old recording\n");
+        EXPECT_EQ(entries(dir_),
+                  (std::vector<std::string>{"full", "full.png", "r.rec", "t.jsonl"}));
+    }
 }
 
 // Starts the executable in dir with standard output on out, the rest on /dev/null.

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <initializer_list>
 #include <vector>
 
 #include "host/program/version.h"
+#include "support/run_exe.h"
 
 namespace {
 
@@ -32,7 +32,8 @@ TEST(CommandLine, NoOptionsRunsTheGameWithDefaults) {
     EXPECT_FALSE(p.options.headless);
     EXPECT_EQ(p.options.seed, -1);
     EXPECT_EQ(p.options.adapter, pc::Adapter::vga);
-    EXPECT_EQ(p.options.machine, "pc");
+    EXPECT_EQ(p.options.machine, pc::MachineKind::pc);
+    EXPECT_FALSE(p.options.machine_given);
     EXPECT_EQ(p.options.max_frames, -1);
     EXPECT_TRUE(p.options.speaker_filter);
 }
@@ -73,6 +74,14 @@ TEST(CommandLine, WindowOptionsLandInTheirFields) {
     EXPECT_EQ(o.replay, "p.txt");
 }
 
+TEST(CommandLine, WindowSizeAsTheSettingsFileSaysIt) {
+    Parsed p = parse({"--window-size", "1024X700"});
+    ASSERT_TRUE(p.outcome.run) << p.outcome.err;
+    EXPECT_EQ(p.options.window_width, 1024);
+    EXPECT_EQ(p.options.window_height, 700);
+    EXPECT_EQ(p.options.scale, 0);
+}
+
 TEST(CommandLine, EveryAdapterName) {
     const std::pair<const char*, pc::Adapter> cases[] = {
         {"vga", pc::Adapter::vga},         {"cga", pc::Adapter::cga},
@@ -90,12 +99,15 @@ TEST(CommandLine, EveryAdapterName) {
 }
 
 TEST(CommandLine, EveryMachineNameInAnyCase) {
-    for (const char* name : {"pc", "TURBO", "At", "instant"}) {
+    const std::pair<const char*, pc::MachineKind> cases[] = {{"pc", pc::MachineKind::pc},
+                                                             {"TURBO", pc::MachineKind::turbo},
+                                                             {"At", pc::MachineKind::at},
+                                                             {"instant", pc::MachineKind::instant}};
+    for (const auto& [name, kind] : cases) {
         Parsed p = parse({"--machine", name});
         ASSERT_TRUE(p.outcome.run) << name << ": " << p.outcome.err;
-        std::string lower = name;
-        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        EXPECT_EQ(p.options.machine, lower);
+        EXPECT_EQ(p.options.machine, kind) << name;
+        EXPECT_TRUE(p.options.machine_given);
     }
 }
 
@@ -122,9 +134,14 @@ TEST(CommandLine, BadInputEndsWithStatus2AndSaysWhat) {
         {{"--adapter", "tandy"}, "tandy"},
         {{"--machine", "xt"}, "--machine: unknown machine 'xt' (pc, turbo, at, instant)"},
         {{"--machine", ""}, "--machine: unknown machine ''"},
+        {{"--machine", "XT\x1b"}, "--machine: unknown machine 'XT\\x1B' (pc, turbo"},
         {{"--max-frames", "0"}, "--max-frames"},
         {{"--volume", "101"}, "--volume"},
         {{"--scale", "-2"}, "--scale"},
+        {{"--window-size", "200x100"}, "--window-size: '200x100' is not WIDTHxHEIGHT"},
+        {{"--window-size", "800"}, "--window-size"},
+        {{"--window-size", ""}, "--window-size"},
+        {{"--window-size", "800x600", "--scale", "2"}, "--scale"},
         {{"--shot", "x:f.bin"}, "x:f.bin"},
         {{"--shot", "0:f.bin"}, "0:f.bin"},
         {{"--shot", ":f.bin"}, ":f.bin"},
@@ -180,10 +197,52 @@ TEST(CommandLine, HelpAndVersionPrintAndEndWithStatus0) {
          {"--headless", "--keys-file", "--shot", "--adapter", "--machine", "--record"})
         EXPECT_NE(help.outcome.out.find(option), std::string::npos) << option;
 
+    // Every machine of the table, with what it is.
+    for (const pc::MachineModel& m : pc::machine_models())
+        EXPECT_NE(help.outcome.out.find(std::string(m.name) + " (" + m.what), std::string::npos)
+            << m.name;
+
     Parsed version = parse({"--version"});
     EXPECT_FALSE(version.outcome.run);
     EXPECT_EQ(version.outcome.status, 0);
     EXPECT_NE(version.outcome.out.find(host::version()), std::string::npos);
+}
+
+// The group whose heading comes last before the option's line in the help.
+std::string group_of(const std::string& help, const std::string& option) {
+    std::string group;
+    for (const std::string& line : test::lines_of(help)) {
+        if (!line.empty() && line[0] != ' ' && line.back() == ':') group = line;
+        if (line.rfind("  " + option + " ", 0) == 0) return group;
+    }
+    return "(not in the help)";
+}
+
+TEST(CommandLine, HelpShowsEachOptionInItsGroupOnOneLine) {
+    const std::string help = parse({"--help"}).outcome.out;
+    const std::pair<const char*, const char*> cases[] = {
+        {"--config", "Settings:"},
+        {"--no-config", "Settings:"},
+        {"--scale", "Window:"},
+        {"--no-type-start", "Window:"},
+        {"--mute", "Sound:"},
+        {"--volume", "Sound:"},
+        {"--no-speaker-filter", "Sound:"},
+        {"--replay", "Recordings:"},
+        {"--trace", "Output (headless only, but --trace):"},
+        {"--wav", "Output (headless only, but --trace):"},
+        {"--keys", "Headless:"},
+        {"--keys-file", "Headless:"},
+    };
+    for (const auto& [option, group] : cases) EXPECT_EQ(group_of(help, option), group) << option;
+    // Every option's text on the option's own line; one blank line between groups.
+    for (const std::string& line : test::lines_of(help)) {
+        if (line.rfind("  --", 0) == 0) {
+            EXPECT_NE(line.find("   ", 4), std::string::npos) << line;
+        }
+    }
+    EXPECT_EQ(help.find("Excludes"), std::string::npos) << help;
+    EXPECT_EQ(help.find("\n\n\n"), std::string::npos) << help;
 }
 
 }  // namespace

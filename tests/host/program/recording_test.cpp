@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "host/shared/key_delivery.h"
 #include "platform/machine.h"
 #include "platform/services.h"
 #include "support/key_buffer.h"
@@ -170,17 +171,17 @@ class ScriptedHost : public pc::Host {
     int64_t calls = 0;
     std::string log;  // p w k f: the calls that reached this host
 
-    int64_t now_us() override { return 0; }
     void wait_until(int64_t) override { call('w'); }
     void poll() override { call('p'); }
     void wait_key() override { call('k'); }
+    int64_t key_time_us() override { return 0; }
     void speaker(int64_t, uint16_t, uint16_t) override {}
     void frame_end() override { call('f'); }
 
   private:
     void call(char c) {
         log += c;
-        for (auto [ch, scan] : keys[++calls]) pc::push_key(ch, scan);
+        for (auto [ch, scan] : keys[++calls]) host::deliver_key(ch, scan);
     }
 };
 
@@ -242,6 +243,37 @@ TEST(RecordingHosts, AfterTheRecordingTheInnerHostHasTheKeyboard) {
     host::ReplayHost replay(inner, r);
     EXPECT_EQ(drive(replay, "pgwk"), (std::vector<std::string>{"97/30", "", "98/48"}));
     EXPECT_EQ(inner.log, "pwk");
+}
+
+// A run that ends inside a call (the last frame of --max-frames, the window closed): the keys
+// the host typed in that call stay in the buffer as it typed them, and the recording ends with
+// the call before.
+TEST(RecordingHosts, KeysOfTheCallThatEndsTheRunAreNotRecordedButStayTyped) {
+    struct EndingHost : ScriptedHost {
+        void frame_end() override {
+            ScriptedHost::frame_end();
+            throw pc::ProcessExit{0};
+        }
+    };
+    for (bool replaying : {false, true}) {
+        SCOPED_TRACE(replaying ? "replay" : "record");
+        pc::reset_machine();
+        EndingHost inner;
+        inner.keys[1] = {{'a', 30}};
+        inner.keys[2] = {{'b', 48}};
+        host::Recording none;
+        none.keys = {{1, 'r', 19}, {9, 'r', 19}};
+        host::ReplayHost replay(inner, none);
+        host::RecordingHost recorder(replaying ? static_cast<pc::Host&>(replay) : inner, 1,
+                                     pc::Adapter::vga, pc::MachineKind::pc);
+        recorder.poll();
+        EXPECT_THROW(recorder.frame_end(), pc::ProcessExit);
+        const char* first = replaying ? "114" : "97";
+        EXPECT_EQ(buffer_contents(), std::string(first) + (replaying ? "/19 98/48" : "/30 98/48"));
+        ASSERT_EQ(recorder.recording().keys.size(), 1u);
+        EXPECT_EQ(recorder.recording().keys[0].character, replaying ? 'r' : 'a');
+        EXPECT_EQ(recorder.recording().calls, 2);
+    }
 }
 
 TEST(RecordingHosts, ReplayThatNoLongerFitsEndsWithStatus2) {
@@ -311,6 +343,24 @@ TEST_F(RecordingRun, AnOldRecordingReplaysOnTheInstantMachine) {
     Outcome rep = korvane({"--headless", "--replay", "old.rec", "--trace", "b.trace"});
     EXPECT_EQ(rep.status, 0) << rep.err;
     EXPECT_EQ(read("b.trace"), read("a.trace"));
+}
+
+// --machine cannot change a recording's pace: one line says which machine the replay keeps.
+TEST_F(RecordingRun, ReplayOnAnotherMachineSaysTheRecordingsMachineIsUsed) {
+    Outcome rec = korvane({"--headless", "--seed", "45", "--machine", "at", "--keys",
+                           "x 9 x @f30 esc n", "--trace", "a.trace", "--record", "at.rec"});
+    ASSERT_EQ(rec.status, 0) << rec.err;
+    const std::string said =
+        "korvane: --replay plays on the recording's machine, at, not on "
+        "--machine turbo\n";
+    for (const char* machine : {"turbo", "AT"}) {
+        SCOPED_TRACE(machine);
+        Outcome rep = korvane(
+            {"--headless", "--replay", "at.rec", "--machine", machine, "--trace", "b.trace"});
+        EXPECT_EQ(rep.status, 0) << rep.err;
+        EXPECT_EQ(rep.err, machine == std::string("turbo") ? said : "");
+        EXPECT_EQ(read("b.trace"), read("a.trace"));
+    }
 }
 
 TEST_F(RecordingRun, BadReplayFileEndsWithStatus2) {

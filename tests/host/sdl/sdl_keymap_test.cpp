@@ -1,5 +1,4 @@
 // The window's keys reach the game as a PC keyboard gives them: by position, with shift.
-#ifdef KORVANE_HAVE_SDL
 #include "host/sdl/sdl_keymap.h"
 
 #include <gtest/gtest.h>
@@ -104,4 +103,3 @@ TEST(SdlKeymap, ControllerButtonsActAsKeys) {
 }
 
 }  // namespace
-#endif

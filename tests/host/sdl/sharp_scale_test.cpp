@@ -110,4 +110,49 @@ TEST(SharpScale, WritesOnlyThePictureInRowsPitchApart) {
     EXPECT_EQ(dst[static_cast<size_t>(kH - 1) * kPitch + kW - 1], colour(319, 199));
 }
 
+// Redrawing only the window rows that a change of some source rows reaches gives the picture a
+// whole scaling gives, and the rows it names are exactly the rows that changed.
+TEST(SharpScale, ChangedRowsRedrawExactlyTheWindowRowsTheyReach) {
+    struct Case {
+        Size size;
+        int first, last;  // the source rows changed
+    };
+    for (Case c : {Case{{320, 200, 1280, 960}, 0, 1}, Case{{320, 200, 1280, 960}, 57, 59},
+                   Case{{320, 200, 1280, 960}, 199, 200}, Case{{320, 200, 1440, 1080}, 66, 132},
+                   Case{{640, 200, 1000, 750}, 5, 6}, Case{{320, 200, 1280, 800}, 100, 101},
+                   Case{{320, 200, 1000, 750}, 0, 200}}) {
+        const Size& s = c.size;
+        SCOPED_TRACE(testing::Message() << s.src_w << "x" << s.src_h << " to " << s.dst_w << "x"
+                                        << s.dst_h << ", rows " << c.first << ".." << c.last);
+        std::vector<uint32_t> before = picture(s.src_w, s.src_h), after = before;
+        for (int y = c.first; y < c.last; ++y)
+            for (int x = 0; x < s.src_w; ++x)
+                after[static_cast<size_t>(y) * s.src_w + x] ^= 0xFFFFFFu;
+        size_t n = static_cast<size_t>(s.dst_w) * s.dst_h;
+        std::vector<uint32_t> old_whole(n), new_whole(n), redrawn(n);
+        host::SharpScaler scaler;
+        scaler.scale(before.data(), s.src_w, s.src_h, old_whole.data(), s.dst_w, s.dst_h, s.dst_w);
+        scaler.scale(after.data(), s.src_w, s.src_h, new_whole.data(), s.dst_w, s.dst_h, s.dst_w);
+        redrawn = old_whole;
+        int y0 = -1, y1 = -1;
+        scaler.scale_rows(after.data(), s.src_w, s.src_h, redrawn.data(), s.dst_w, s.dst_h, s.dst_w,
+                          c.first, c.last, y0, y1);
+        EXPECT_TRUE(redrawn == new_whole);
+        int outside = 0, unchanged_inside = 0;
+        for (int y = 0; y < s.dst_h; ++y) {
+            auto row = [&](const std::vector<uint32_t>& v) {
+                return std::vector<uint32_t>(v.begin() + static_cast<ptrdiff_t>(y) * s.dst_w,
+                                             v.begin() + static_cast<ptrdiff_t>(y + 1) * s.dst_w);
+            };
+            bool changed = row(old_whole) != row(new_whole);
+            bool named = y >= y0 && y < y1;
+            outside += changed && !named;
+            unchanged_inside += named && !changed;
+        }
+        EXPECT_EQ(outside, 0);
+        EXPECT_EQ(unchanged_inside, 0);
+        EXPECT_LT(y0, y1);
+    }
+}
+
 }  // namespace

@@ -1,0 +1,13 @@
+#include "host/files/paths.h"
+
+namespace host {
+
+bool is_separator(char c) {
+    return c == '/' || c == '\\';
+}
+
+size_t last_separator(const std::string& path) {
+    return path.find_last_of("/\\");
+}
+
+}  // namespace host
