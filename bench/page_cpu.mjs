@@ -5,8 +5,8 @@
 // side by side, measured in turns. Also the wasm's size and the time from load to title.
 //
 // usage: node bench/page_cpu.mjs BUILD_WEB_DIR [BUILD_WEB_DIR...]
-//   SECONDS=15   how long each measurement plays   ROUNDS=2   turns of each folder
-//   JSON=FILE    also write the figures of the first folder there
+//   SECONDS=15    how long each measurement plays   ROUNDS=2   turns of each folder
+//   README=FILE   rewrite the README's row of the page's figures with the first folder's
 import fs from 'node:fs';
 import path from 'node:path';
 import { launch, serve } from '../tests/web/harness.mjs';
@@ -150,11 +150,24 @@ for (let i = 1; i < dirs.length; i++) {
   });
   console.log(`${dirs[i]} against ${dirs[0]}, medians: ${ratios.join('; ')}`);
 }
-if (process.env.JSON) {
+if (process.env.README) {
+  // The row is rewritten in place, the file replaced only once the new text is whole.
   const first = results[0];
-  fs.writeFileSync(process.env.JSON, JSON.stringify({
-    cpu: median(first.map((m) => m.total)), mainThread: median(first.map(mainThread)),
-    renderer: median(first.map((m) => m.cpu.renderer || 0)), loadToTitle: median(first.map((m) => m.loadToTitle)),
-    wasm: first[0].wasm,
-  }) + '\n');
+  const row = '| the web build in headless Chromium (`make bench-web`: `bench/page_cpu.mjs`, ' +
+    `${seconds} s of play at speed 9 on \`pc\`, median of ${rounds}): \`korvane.wasm\`; load to title; CPU as a ` +
+    "share of one core: the page's thread / the renderer / every process of the browser | " +
+    `${Math.round(first[0].wasm / 1024)} KB; ${median(first.map((m) => m.loadToTitle)).toFixed(0)} ms; ` +
+    `${pct(median(first.map(mainThread)))} / ${pct(median(first.map((m) => m.cpu.renderer || 0)))} / ` +
+    `${pct(median(first.map((m) => m.total)))} |`;
+  const text = fs.readFileSync(process.env.README, 'utf8');
+  const lines = text.split('\n');
+  const at = lines.findIndex((l) => l.startsWith('| the web build'));
+  if (at < 0) {
+    console.error(`page_cpu: no row of the web build in ${process.env.README}`);
+    process.exit(1);
+  }
+  lines[at] = row;
+  fs.writeFileSync(process.env.README + '.page', lines.join('\n'));
+  fs.renameSync(process.env.README + '.page', process.env.README);
+  console.log(row);
 }
