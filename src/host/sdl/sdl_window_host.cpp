@@ -18,7 +18,6 @@ namespace host {
 
 namespace {
 
-constexpr char kTitle[] = "Korvane";  // the title update_title() builds on
 constexpr int64_t kPumpUs = 4000;     // the longest a wait goes without looking at events
 constexpr int64_t kPollPumpUs = 500;  // kbhit looks at the events at most this often
 constexpr int64_t kOverdueUs = 8000;  // a changed picture is shown by now even if it costs
@@ -97,7 +96,7 @@ bool SdlWindowHost::create(std::string& error) {
     Uint32 flags = SDL_WINDOW_RESIZABLE | (options_.fullscreen ? SDL_WINDOW_HIDDEN : 0);
     int width = lw * scale, height = lh * scale;
     settled_size(width, height);
-    window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+    window_ = SDL_CreateWindow("Korvane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                height, flags);
     if (!window_) {
         error = std::string("cannot open a window: ") + SDL_GetError();
@@ -412,7 +411,6 @@ void SdlWindowHost::present() {
     last_present_us_ = end;
     change_seen_us_ = -1;
     must_present_ = false;
-    ++presents_;
     open_sound();
     if (observer_) observer_(frames_.frame());
 }

@@ -52,7 +52,6 @@ class SdlWindowHost final : public pc::Host {
     // Where machine time lies on the wall clock (moved by pauses, stalls and waits for keys).
     const WallPace& pace() const { return pace_; }
     bool fullscreen() const;
-    int64_t presents() const { return presents_; }
     // Called after every present with the frame shown (tests watch the screens go by).
     void on_present(std::function<void(const Frame&)> observer) { observer_ = std::move(observer); }
     const SdlAudio* audio() const { return audio_.get(); }
@@ -118,7 +117,6 @@ class SdlWindowHost final : public pc::Host {
     int64_t refresh_us_ = 16667;
     int64_t present_cost_us_ = 500;
     bool must_present_ = true;  // the window was exposed, resized or toggled
-    int64_t presents_ = 0;
     std::function<void(const Frame&)> observer_;
 
     int volume_ = 100;

@@ -113,8 +113,11 @@ void SdlWindowHost::update_title() {
         title += " (volume " + std::to_string(volume_) + "%)";
     if (show_keys_) {
         title += " | keys:";
-        for (const WindowKey& k : kWindowKeys)
-            title += std::string(" ") + k.keys + " " + k.does + (&k == &kWindowKeys[6] ? "" : ",");
+        const char* between = " ";
+        for (const WindowKey& k : kWindowKeys) {
+            title += std::string(between) + k.keys + " " + k.does;
+            between = ", ";
+        }
     }
     // Where the last screenshot went, until the title next changes.
     if (!shot_note_.empty()) title += " | " + shot_note_;

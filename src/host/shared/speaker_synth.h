@@ -16,11 +16,11 @@ class SpeakerSynth {
     SpeakerSynth(const SpeakerSynth&) = delete;
     SpeakerSynth& operator=(const SpeakerSynth&) = delete;
 
-    // The speaker changed at game time t_us: divisor is the timer divisor (0 = off).
+    // The speaker changed at machine time t_us: divisor is the timer divisor (0 = off).
     // Changes arrive in time order; one stamped before what was already rendered sounds at once.
     void change(int64_t t_us, uint16_t divisor);
 
-    // Appends the samples from the last rendered point up to game time t_us.
+    // Appends the samples from the last rendered point up to machine time t_us.
     void render_until(int64_t t_us, std::vector<int16_t>& out);
     // Appends the next count samples. Silence that has come to rest is written out as zeros
     // without working out each sample again.
