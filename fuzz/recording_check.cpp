@@ -7,12 +7,14 @@ namespace fuzz {
 namespace {
 
 bool same(const host::Recording& a, const host::Recording& b) {
-    if (a.seed != b.seed || a.adapter != b.adapter || a.calls != b.calls ||
-        a.keys.size() != b.keys.size())
+    if (a.seed != b.seed || a.adapter != b.adapter || a.machine != b.machine ||
+        a.calls != b.calls || a.keys.size() != b.keys.size())
         return false;
     for (size_t i = 0; i < a.keys.size(); ++i) {
         const host::RecordedKey &x = a.keys[i], &y = b.keys[i];
-        if (x.call != y.call || x.character != y.character || x.scan != y.scan) return false;
+        if (x.call != y.call || x.character != y.character || x.scan != y.scan ||
+            x.came_us != y.came_us)
+            return false;
     }
     return true;
 }

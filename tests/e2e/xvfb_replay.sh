@@ -1,7 +1,8 @@
 #!/bin/sh
 # A recording made headless, played back in a real X window (Xvfb) with --trace, gives the
 # headless trace byte for byte, clock and all: the window paces the machine's clock and never
-# sets it, also when the process is stopped twice on the way (SIGSTOP, 300 ms each).
+# sets it, also when the process is stopped twice on the way (SIGSTOP, 300 ms each); the keys
+# timed at the title and at the speed question move it in the window as they did headless.
 # Usage: sh xvfb_replay.sh KORVANE_EXE BUILD_DIR
 set -eu
 exe=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -15,11 +16,13 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT INT TERM
 cd "$work"
 
-# Some six seconds of the machine's time, ended by the game itself (Esc, then no more games),
-# so that the window's run ends where the headless one did.
-"$exe" --headless --seed 7 --keys "x 5 x @f10 right @f40 space @f60 esc n" --record game.rec \
-    --trace headless.jsonl 2>/dev/null
+# Some nine seconds of the machine's time, ended by the game itself (Esc, then no more games),
+# so that the window's run ends where the headless one did; the game starts at some three.
+"$exe" --headless --seed 7 --keys "@t1500 x @t2500 5 x @f10 right @f40 space @f60 esc n" \
+    --record game.rec --trace headless.jsonl 2>/dev/null
 [ "$(wc -l <headless.jsonl)" -ge 60 ] || { echo "xvfb_replay: the headless run is too short"; exit 1; }
+[ "$(grep -Ec '^key( [0-9]+){4}$' game.rec)" -eq 2 ] ||
+    { echo "xvfb_replay: the recording keeps no key times"; exit 1; }
 
 cat >inside.sh <<'INNER'
 set -eu
@@ -36,7 +39,7 @@ fail() {
 timeout 20 xdotool search --sync --onlyvisible --name '^Korvane( |$)' >/dev/null ||
     fail "no window appeared"
 # Two stalls while the game plays, each far longer than a frame.
-for at in 1.5 1.5; do
+for at in 3.5 1.5; do
     sleep "$at"
     kill -STOP "$pid" 2>/dev/null || fail "the run ended before the stalls"
     sleep 0.3

@@ -56,10 +56,10 @@ bool blank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
 }
 
-// A line's words, split where there is blank space; a fifth word already says the line has
+// A line's words, split where there is blank space; a sixth word already says the line has
 // too many.
 struct Words {
-    static constexpr size_t kMost = 5;
+    static constexpr size_t kMost = 6;
     std::string_view w[kMost];
     size_t n = 0;
 
@@ -96,7 +96,7 @@ class Parser {
         if (line_no_ == 1) return header(w, error);
         if (w.n == 0 || w.w[0][0] == '#') return true;
         if (have_end_) return bad(error, "nothing may follow the end line");
-        int64_t a = 0, b = 0, c = 0;
+        int64_t a = 0, b = 0, c = 0, d = 0;
         if (w.w[0] == "seed") {
             if (have_seed_) return bad(error, "a second seed line");
             if (w.n != 2 || !number(w.w[1], 0, 65535, a))
@@ -116,11 +116,16 @@ class Parser {
             have_machine_ = true;
         } else if (w.w[0] == "key") {
             int64_t last = r_.keys.empty() ? 1 : r_.keys.back().call;
-            if (w.n != 4 || !number(w.w[1], 1, INT64_MAX / 4, a) || !number(w.w[2], 0, 255, b) ||
-                !number(w.w[3], 0, 255, c))
-                return bad(error, "a key is 'key CALL CHARACTER SCAN'");
+            if (w.n < 4 || w.n > 5 || !number(w.w[1], 1, INT64_MAX / 4, a) ||
+                !number(w.w[2], 0, 255, b) || !number(w.w[3], 0, 255, c) ||
+                (w.n == 5 && !number(w.w[4], 1, INT64_MAX / 4, d)))
+                return bad(error, "a key is 'key CALL CHARACTER SCAN', and its time");
             if (a < last) return bad(error, "keys out of order");
-            r_.keys.push_back(RecordedKey{a, uint8_t(b), uint8_t(c)});
+            if (!r_.keys.empty() && r_.keys.back().came_us && a == last)
+                return bad(error, "a key after the timed key of its call");
+            if (d && d <= last_came_us_) return bad(error, "the time of a key goes back");
+            if (d) last_came_us_ = d;
+            r_.keys.push_back(RecordedKey{a, uint8_t(b), uint8_t(c), d});
         } else if (w.w[0] == "end") {
             int64_t last = r_.keys.empty() ? 0 : r_.keys.back().call;
             if (w.n != 2 || !number(w.w[1], last, INT64_MAX / 4, a))
@@ -168,6 +173,7 @@ class Parser {
     std::string_view name_;
     Recording r_;
     int64_t line_no_ = 0;
+    int64_t last_came_us_ = 0;
     bool have_seed_ = false, have_adapter_ = false, have_machine_ = false, have_end_ = false;
 };
 
@@ -179,8 +185,11 @@ std::string recording_text(const Recording& r) {
     s << "seed " << r.seed << '\n';
     s << "adapter " << static_cast<int>(r.adapter) << '\n';
     s << "machine " << pc::machine_kind_name(r.machine) << '\n';
-    for (const RecordedKey& k : r.keys)
-        s << "key " << k.call << ' ' << int(k.character) << ' ' << int(k.scan) << '\n';
+    for (const RecordedKey& k : r.keys) {
+        s << "key " << k.call << ' ' << int(k.character) << ' ' << int(k.scan);
+        if (k.came_us) s << ' ' << k.came_us;
+        s << '\n';
+    }
     s << "end " << r.calls << '\n';
     return s.str();
 }
@@ -299,12 +308,17 @@ class KeysHeldBack final : public KeyTap {
 }  // namespace
 
 template <class Call>
-void RecordingHost::counted(Call call) {
+void RecordingHost::counted(Call call, bool key_wait) {
     int64_t n = ++rec_.calls;
     KeysNoted noted;
     // A run ended inside the call (the window closed) keeps the keys of the calls before.
     call();
     for (auto [character, scan] : noted.keys) rec_.keys.push_back(RecordedKey{n, character, scan});
+    // The key the program waited for came later than the clock stood: the machine waits for it.
+    if (key_wait && !noted.keys.empty()) {
+        int64_t came_us = inner_.key_time_us();
+        if (came_us > pc::clock_us()) rec_.keys.back().came_us = came_us;
+    }
 }
 
 void RecordingHost::wait_until(int64_t t_us) {
@@ -314,7 +328,7 @@ void RecordingHost::poll() {
     counted([&] { inner_.poll(); });
 }
 void RecordingHost::wait_key() {
-    counted([&] { inner_.wait_key(); });
+    counted([&] { inner_.wait_key(); }, true);
 }
 void RecordingHost::frame_end() {
     counted([&] { inner_.frame_end(); });
@@ -328,6 +342,7 @@ ReplayHost::ReplayHost(pc::Host& inner, const Recording& recording)
 void ReplayHost::deliver() {
     while (next_ < rec_.keys.size() && rec_.keys[next_].call == calls_) {
         deliver_key(rec_.keys[next_].character, rec_.keys[next_].scan);
+        if (rec_.keys[next_].came_us) came_us_ = rec_.keys[next_].came_us;
         ++next_;
     }
 }
@@ -363,6 +378,11 @@ void ReplayHost::frame_end() {
     replayed([&] { inner_.frame_end(); });
 }
 
+int64_t ReplayHost::key_time_us() {
+    if (answered_ != calls_) return inner_.key_time_us();
+    return came_us_ ? came_us_ : pc::clock_us();  // the recording's key, at once unless timed
+}
+
 void ReplayHost::wait_key() {
     if (used_up()) {
         ++calls_;
@@ -377,6 +397,8 @@ void ReplayHost::wait_key() {
         throw pc::ProcessExit{2};
     }
     // The key is there at once; the inner host still looks at its window and screen.
+    answered_ = calls_ + 1;
+    came_us_ = 0;
     replayed([&] { inner_.poll(); });
 }
 

@@ -1,6 +1,8 @@
 // Recordings of a run: the seed, the adapter, the machine whose pace it kept, and every key with
 // the exact point in the program's sequence of keyboard polls and waits (the Host calls poll,
-// wait_until, wait_key and frame_end, counted from 1) at which it entered the type-ahead buffer.
+// wait_until, wait_key and frame_end, counted from 1) at which it entered the type-ahead buffer,
+// and with the machine time it came at when the program waited for it past its clock (a key
+// script's timed key: the machine waited in the BIOS until then).
 // Played back at the same points, a recording gives the same game, frame for frame, in the window
 // or headless. Made by main for --record and --replay, wrapped around whichever host runs the game.
 #pragma once
@@ -22,6 +24,9 @@ struct RecordedKey {
     int64_t call;  // the poll, wait or frame end during which the key came, from 1
     uint8_t character;
     uint8_t scan;
+    // The machine time the key came at, later than the clock at the wait for it (the last key
+    // of its call); 0 when it came at once.
+    int64_t came_us = 0;
 };
 
 struct Recording {
@@ -68,8 +73,9 @@ class RecordingHost final : public ForwardingHost {
     void frame_end() override;
 
   private:
+    // key_wait: the call is wait_key, whose key may have come later than the clock stood.
     template <class Call>
-    void counted(Call call);
+    void counted(Call call, bool key_wait = false);
 
     Recording rec_;
     OutputFile file_;
@@ -89,6 +95,8 @@ class ReplayHost final : public ForwardingHost {
     // Throws pc::ProcessExit{2} (with a message) when the game waits for a key at a point
     // where the recording has none: the recording does not belong to this game.
     void wait_key() override;
+    // The time of the key the last wait had: the recording's, when it gave the key.
+    int64_t key_time_us() override;
     void frame_end() override;
 
     bool used_up() const { return next_ >= rec_.keys.size(); }
@@ -101,6 +109,8 @@ class ReplayHost final : public ForwardingHost {
     const Recording& rec_;
     size_t next_ = 0;
     int64_t calls_ = 0;
+    int64_t answered_ = 0;  // the last wait_key the recording answered
+    int64_t came_us_ = 0;   // the time its key came at, when timed
 };
 
 // Runs the game (main's run) behind host, wrapped in what --replay and --record ask for:

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,7 @@ const char kGood[] =
     "adapter 1\n"
     "machine turbo\n"
     "key 3 120 45\n"
-    "key 3 53 6\n"
+    "key 3 53 6 5000000\n"
     "key 90 0 72\n"
     "end 120\n";
 
@@ -49,6 +50,9 @@ TEST(RecordingFile, ReadsWhatItWrites) {
     EXPECT_EQ(r.keys[1].scan, 6);
     EXPECT_EQ(r.keys[2].character, 0);
     EXPECT_EQ(r.keys[2].scan, 72);
+    EXPECT_EQ(r.keys[0].came_us, 0);
+    EXPECT_EQ(r.keys[1].came_us, 5000000);
+    EXPECT_EQ(r.keys[2].came_us, 0);
     EXPECT_EQ(r.calls, 120);
     EXPECT_EQ(host::recording_text(r), kGood);
 }
@@ -100,6 +104,15 @@ TEST(RecordingFile, DamagedOrForeignFilesAreRefusedWithAReason) {
         {head + "key 2305843009213693952 1 2\nend 9\n", "line 3"},  // past a quarter of 2^63
         {head + "# " + std::string(300, 'c') + "\nend 0\n", "line 3: longer than 256"},
         {head + "\x1b]0;owned\x07 1\nend 0\n", "unknown line '\\x1B]0;owned\\x07'"},
+        {head + "key 3 1 2 500\nkey 3 1 2\nend 9\n", "line 4: a key after the timed key"},
+        {head + "key 3 1 2 500\nkey 4 1 2 500\nend 9\n", "line 4: the time of a key goes back"},
+        {head + "key 3 1 2 500\nkey 4 1 2 499\nend 9\n", "line 4: the time of a key goes back"},
+        {head + "key 3 1 2 0\nend 9\n", "line 3: a key is 'key CALL CHARACTER SCAN'"},
+        {head + "key 3 1 2 -7\nend 9\n", "line 3"},
+        {head + "key 3 1 2 0500\nend 9\n", "line 3"},
+        {head + "key 3 1 2 2305843009213693952\nend 9\n", "line 3"},
+        {head + "key 3 1 2 500 1\nend 9\n", "line 3"},
+        {head + "key 3 1 2 5x\nend 9\n", "line 3"},
         {head + std::string(200, 'w') + "\nend 0\n",
          "unknown line '" + std::string(40, 'w') + "...'"},
     };
@@ -115,12 +128,13 @@ TEST(RecordingFile, DamagedOrForeignFilesAreRefusedWithAReason) {
 
 TEST(RecordingFile, NumbersTakeAllNineteenDigitsTheCallCountAllows) {
     const std::string text =
-        "korvane-recording 1\nseed 0\nadapter -2\nmachine at\nkey 2305843009213693951 1 2\n"
-        "end 2305843009213693951\n";
+        "korvane-recording 1\nseed 0\nadapter -2\nmachine at\n"
+        "key 2305843009213693951 1 2 2305843009213693951\nend 2305843009213693951\n";
     host::Recording r;
     std::string error;
     ASSERT_TRUE(host::parse_recording(text, "long.rec", r, error)) << error;
     EXPECT_EQ(r.calls, INT64_MAX / 4);
+    EXPECT_EQ(r.keys.at(0).came_us, INT64_MAX / 4);
     EXPECT_EQ(r.adapter, pc::Adapter::none);
     EXPECT_EQ(host::recording_text(r), text);
 }
@@ -168,13 +182,14 @@ TEST(RecordingFile, MissingOrUnreadableFileIsRefusedByName) {
 class ScriptedHost : public pc::Host {
   public:
     std::map<int64_t, std::vector<std::pair<uint8_t, uint8_t>>> keys;
+    std::map<int64_t, int64_t> key_times;  // the machine time of a wait's key, by call
     int64_t calls = 0;
     std::string log;  // p w k f: the calls that reached this host
 
     void wait_until(int64_t) override { call('w'); }
     void poll() override { call('p'); }
     void wait_key() override { call('k'); }
-    int64_t key_time_us() override { return 0; }
+    int64_t key_time_us() override { return key_times[calls]; }
     void speaker(int64_t, uint16_t, uint16_t) override {}
     void frame_end() override { call('f'); }
 
@@ -231,6 +246,42 @@ TEST(RecordingHosts, ReplayPutsTheSameKeysInAtTheSamePoints) {
     EXPECT_EQ(drive(replay, calls), recorded);
     // The key wait was answered from the recording: the inner host only polled there.
     EXPECT_EQ(other.log, "pwwfpppw");
+    EXPECT_TRUE(replay.used_up());
+}
+
+// A timed key the game waited for moved the machine's clock to its time; the replay moves it the
+// same way, through the same call, whatever its own host says. A key that came no later than
+// the clock stood moved nothing and is not noted.
+TEST(RecordingHosts, AWaitsKeyTimeIsRecordedAndReplayed) {
+    pc::reset_machine();
+    ScriptedHost live;
+    live.keys[2] = {{'x', 45}};
+    live.key_times[2] = 5000000;
+    live.keys[4] = {{'5', 6}};
+    live.key_times[4] = 1;  // already past
+    live.keys[6] = {{'y', 21}};
+    live.key_times[6] = 9000000;
+    const std::string calls = "pgwgwgp";
+    host::RecordingHost recorder(live, 1, pc::Adapter::vga, pc::machine().kind);
+    pc::set_host(&recorder);  // the game's getch() asks it
+    drive(recorder, calls);
+    pc::set_host(nullptr);
+    const int64_t clock = pc::clock_us();
+    ASSERT_GE(clock, 9000000);
+    const host::Recording& r = recorder.recording();
+    ASSERT_EQ(r.keys.size(), 3u);
+    EXPECT_EQ(r.keys[0].came_us, 5000000);
+    EXPECT_EQ(r.keys[1].came_us, 0);
+    EXPECT_EQ(r.keys[2].came_us, 9000000);
+
+    pc::reset_machine();
+    ScriptedHost other;
+    other.key_times[4] = 7000000;  // its own would-be key: not the recorded game's
+    host::ReplayHost replay(other, r);
+    pc::set_host(&replay);
+    drive(replay, calls);
+    pc::set_host(nullptr);
+    EXPECT_EQ(pc::clock_us(), clock);
     EXPECT_TRUE(replay.used_up());
 }
 
@@ -303,6 +354,28 @@ class RecordingRun : public test::ExeTest {
         std::ofstream(dir_ / name, std::ios::binary) << text;
     }
 };
+
+// A timed key the game waits for keeps the machine waiting until its time; the recording keeps
+// that time, and the replay, with no key script, waits as long.
+TEST_F(RecordingRun, KeysTimedAtAWaitReplayAtTheirTime) {
+    const char* scripts[] = {
+        "@t5000 x 5 x @f40 esc n",                    // at the title
+        "x @t9000 5 x @f40 esc n",                    // at the speed question
+        "x 5 x @f40 esc @t30000 y x 3 x @f80 esc n",  // at the play-again question
+    };
+    for (const char* keys : scripts) {
+        SCOPED_TRACE(keys);
+        Outcome rec = korvane({"--headless", "--seed", "1", "--keys", keys, "--trace", "a.trace",
+                               "--record", "timed.rec"});
+        ASSERT_EQ(rec.status, 0) << rec.err;
+        // A key line with its time: the clock moved for it.
+        EXPECT_TRUE(std::regex_search(read("timed.rec"), std::regex("\nkey( [0-9]+){4}\n")))
+            << read("timed.rec");
+        Outcome rep = korvane({"--headless", "--replay", "timed.rec", "--trace", "b.trace"});
+        EXPECT_EQ(rep.status, 0) << rep.err;
+        EXPECT_EQ(read("b.trace"), read("a.trace"));
+    }
+}
 
 TEST_F(RecordingRun, ReplayedGameIsTheRecordedGame) {
     for (const char* machine : {"pc", "turbo", "at", "instant"}) {
