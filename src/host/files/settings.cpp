@@ -120,6 +120,7 @@ const std::vector<Key>& keys() {
          },
          pc::machine_models()[0].name},
         bool_key("type_start", &Settings::type_start, "true"),
+        bool_key("resume", &Settings::resume, "true"),
     };
     return table;
 }

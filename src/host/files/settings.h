@@ -21,6 +21,7 @@ struct Settings {
     std::optional<bool> integer_scale;
     std::optional<pc::MachineKind> machine;
     std::optional<bool> type_start;
+    std::optional<bool> resume;
 };
 
 // $XDG_CONFIG_HOME/korvane/korvane.conf, else ~/.config/korvane/korvane.conf; empty when

@@ -49,6 +49,7 @@ void apply_settings(const CLI::App& app, const Settings& s, Options& o) {
     if (s.integer_scale && !given("--integer-scale")) o.integer_scale = *s.integer_scale;
     if (s.machine && !given("--machine")) o.machine = *s.machine;
     if (s.type_start && !given("--no-type-start")) o.type_start_command = *s.type_start;
+    if (s.resume && !given("--no-resume")) o.resume = *s.resume;
 }
 
 // CLI11's help without its "Excludes:" notes, which push an option's text onto a line of its own.
@@ -127,6 +128,10 @@ ParseOutcome parse_command_line(int argc, const char* const argv[], Options& opt
     app.add_flag("--fullscreen", options.fullscreen, "Start in full screen")->group(window);
     app.add_flag("--no-aspect", options.no_aspect, "No 4:3 aspect correction")->group(window);
     app.add_flag("--integer-scale", options.integer_scale, "Whole multiples of the picture only")
+        ->group(window);
+    bool no_resume = false;
+    app.add_flag("--no-resume", no_resume,
+                 "Neither keep the game for resuming after a kill nor offer one kept")
         ->group(window);
     bool no_type_start = false;
     app.add_flag("--no-type-start", no_type_start,
@@ -209,6 +214,7 @@ ParseOutcome parse_command_line(int argc, const char* const argv[], Options& opt
     }
     options.speaker_filter = !no_speaker_filter;
     if (no_type_start) options.type_start_command = false;
+    if (no_resume) options.resume = false;
 
     for (const char* file : {"--record", "--replay", "--trace", "--keys-file", "--dump-screen",
                              "--dump-text", "--dump-bios", "--sound-log", "--wav"}) {

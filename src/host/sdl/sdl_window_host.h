@@ -15,6 +15,7 @@
 #include "host/shared/options.h"
 #include "host/shared/screen_frame.h"
 #include "host/shared/typematic.h"
+#include "host/shared/window_host.h"
 #include "platform/host.h"
 
 namespace host {
@@ -22,7 +23,7 @@ namespace host {
 class SdlAudio;
 class SdlPresenter;
 
-class SdlWindowHost final : public pc::Host {
+class SdlWindowHost final : public WindowHost {
   public:
     // Null with a message when SDL cannot open a window. The clock is the real one unless a
     // test hands in its own.
@@ -39,6 +40,8 @@ class SdlWindowHost final : public pc::Host {
     void wait_key() override;
     void speaker(int64_t t_us, uint16_t hz, uint16_t divisor) override;
     void frame_end() override {}
+    ResumeAnswer ask_resume() override;
+    void catch_up(bool on) override;
 
     // Draws what the adapter shows into the window now. Called in the waits when due.
     void present();
@@ -78,6 +81,7 @@ class SdlWindowHost final : public pc::Host {
     void update_title();
     void save_settings();
     void screenshot();
+    void show_question();
     // Opens the sound device, once: after the first picture is up (finding the device can take
     // a tenth of a second the title should not wait for), or at the first tone if that is
     // sooner.
@@ -108,7 +112,10 @@ class SdlWindowHost final : public pc::Host {
     int64_t change_seen_us_ = -1;  // real time a changed picture was first seen, -1: none
     int64_t refresh_us_ = 16667;
     int64_t present_cost_us_ = 500;
-    bool must_present_ = true;  // the window was exposed, resized or toggled
+    bool must_present_ = true;   // the window was exposed, resized or toggled
+    bool catching_up_ = false;   // a resumed game replaying up to where it stopped
+    int64_t caught_up_us_ = 0;   // the game's clock as far as the catching up took it
+    uint16_t held_divisor_ = 0;  // the speaker as the catching up left it
     int64_t presents_ = 0;
     std::function<void(const Frame&)> observer_;
 

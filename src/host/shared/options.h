@@ -29,6 +29,7 @@ struct Options {
     int window_width = 0, window_height = 0;  // from the settings file; 0: --scale or fit
     std::string settings_file;                // the settings read for this run; empty: none
     bool settings_writable = false;  // it may be written back at exit (not damaged or unreadable)
+    bool resume = true;              // keep the window's game for resuming, and offer a game kept
 
     // Recordings
     std::string record;

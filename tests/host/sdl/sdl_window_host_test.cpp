@@ -472,6 +472,42 @@ TEST_F(WindowHost, LosingFocusOrPausePausesTheGamesClock) {
     EXPECT_EQ(pc::keys_waiting(), 0);
 }
 
+// A resumed game catching up: its waits take no time, nothing is shown and the player's keys
+// stay out; handed over, the window's clock goes on from the game's, paused.
+TEST_F(WindowHost, CatchingUpIsUnseenAndHandsOverPausedOnTheGamesClock) {
+    auto h = open();
+    ASSERT_TRUE(h);
+    draw_test_picture();
+    h->catch_up(true);
+    EXPECT_NE(std::string(SDL_GetWindowTitle(h->window())).find("resuming"), std::string::npos);
+    int64_t real_before = real_, presents_before = h->presents();
+    send_key(SDL_SCANCODE_X);
+    send_key(SDL_SCANCODE_PAUSE);
+    for (int64_t t = 100000; t <= 30000000; t += 100000) h->wait_until(t);
+    poll(*h);
+    EXPECT_LT(real_ - real_before, 100000);  // thirty seconds of the game's waits
+    EXPECT_EQ(h->presents(), presents_before);
+    EXPECT_EQ(pc::keys_waiting(), 0);
+    EXPECT_FALSE(h->paused());
+
+    h->catch_up(false);
+    EXPECT_TRUE(h->paused());
+    EXPECT_EQ(h->now_us(), 30000000);
+    EXPECT_NE(std::string(SDL_GetWindowTitle(h->window())).find("paused"), std::string::npos);
+    real_ += 2000000;
+    poll(*h);
+    real_ += 20000;
+    poll(*h);  // shown, still paused, the clock held
+    EXPECT_GT(h->presents(), presents_before);
+    EXPECT_EQ(h->now_us(), 30000000);
+    send_key(SDL_SCANCODE_PAUSE);
+    poll(*h);
+    EXPECT_FALSE(h->paused());
+    h->wait_until(30050000);
+    EXPECT_GE(h->now_us(), 30050000);
+    EXPECT_LT(h->now_us(), 30060000);
+}
+
 TEST_F(WindowHost, ClosingTheWindowEndsTheRun) {
     for (bool quit_event : {false, true}) {
         auto h = open();
