@@ -12,9 +12,11 @@ CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(
 CONFIGURE_ASAN = cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON \
   -DKORVANE_TESTS=ON -DKORVANE_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
 
-.PHONY: all deps deps-play deps-test deps-web deps-windows build build-tests run test test-fast \
-  bench fuzz fuzz-build fuzz-long soak install clean web web-dist serve test-web docs bench-window windows \
-  test-windows
+DEB_BUILD ?= build-deb
+
+.PHONY: all deps deps-play deps-test deps-web deps-windows deps-package build build-tests run \
+  test test-fast bench bench-window fuzz fuzz-build fuzz-long soak install clean web web-dist \
+  serve test-web docs windows test-windows dist deb release
 
 all: build
 
@@ -29,6 +31,8 @@ deps-web:
 	@./scripts/install-deps web
 deps-windows:
 	@./scripts/install-deps windows
+deps-package:
+	@./scripts/install-deps package
 
 # Only the game and its pictures: what a player needs.
 build: deps-play
@@ -41,7 +45,7 @@ build-tests: deps-test
 	@cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	./$(BUILD)/korvane
+	@./scripts/play ./$(BUILD)/korvane
 
 # Every test; the readers of outside input under the fuzzer; the browser build in a real browser;
 # then every test again under AddressSanitizer and UndefinedBehaviorSanitizer.
@@ -171,5 +175,15 @@ bench-window: deps-test build
 docs: build
 	sh docs/pictures.sh ./$(BUILD)/korvane docs
 
+# The release files: the source as git holds it, the Debian package built from that source, the
+# page and the Windows build; SHA256SUMS lists them. The same commit gives the same bytes.
+dist:
+	@./scripts/release-files dist . dist
+deb: deps-package dist
+	@./scripts/release-files deb $(DEB_BUILD) dist
+release: dist deb web-dist windows
+	@./scripts/release-files web dist/web dist
+	@./scripts/release-files sums dist
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD) build-web dist
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD) $(DEB_BUILD) build-web dist

@@ -29,16 +29,13 @@ struct Stop {};
 // `stop_after`, or (stop_after 0) ends play_section after every frame with Esc.
 class BenchHost : public pc::Host {
   public:
-    int64_t now = 0;
     int64_t frames = 0;
     int64_t stop_after = 0;
 
-    int64_t now_us() override { return now; }
-    void wait_until(int64_t t_us) override {
-        if (t_us > now) now = t_us;
-    }
+    void wait_until(int64_t) override {}
     void poll() override {}
     void wait_key() override { pc::push_key('9', 10); }
+    int64_t key_time_us() override { return 0; }
     void speaker(int64_t, uint16_t, uint16_t) override {}
     void frame_end() override {
         ++frames;

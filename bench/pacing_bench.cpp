@@ -103,17 +103,16 @@ void window_frames(benchmark::State& state, const std::vector<int>& frame_ms, co
     for (int i = 0; i < 50; ++i) pc::delay(1);  // the first present, window set-up
     std::vector<int64_t> late;
     int64_t cpu0 = host::process_cpu_us(), wall0 = host::monotonic_us();
-    int64_t game0 = pc::clock_us();
-    int64_t owed = 0;
+    // Drift here: how far the host moved its pace (a delay that ended too late for it).
+    int64_t offset0 = h->pace().offset_us();
     for (auto _ : state) {
         for (int ms : frame_ms) {
             pc::delay(static_cast<uint16_t>(ms));
-            owed += ms * 1000;
-            late.push_back(h->now_us() - pc::clock_us());
+            late.push_back(host::monotonic_us() - h->pace().wall_of(pc::clock_us()));
         }
     }
     int64_t wall = host::monotonic_us() - wall0, cpu = host::process_cpu_us() - cpu0;
-    report(state, late, wall, cpu, (pc::clock_us() - game0) - owed, name);
+    report(state, late, wall, cpu, h->pace().offset_us() - offset0, name);
     pc::set_host(nullptr);
 }
 

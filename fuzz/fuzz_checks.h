@@ -18,7 +18,9 @@ std::string check_key_script(std::span<const uint8_t> bytes);
 // reads to the same recording and the same text.
 std::string check_recording(std::span<const uint8_t> bytes);
 
-// A message that quotes outside input stays short and prints no control character.
+// A message that quotes outside input stays short, is UTF-8, and holds no control character and
+// no mark that reorders text. The fuzzers make their messages for a UTF-8 terminal, where more
+// of the input is shown as it is.
 std::string check_message(const std::string& message);
 
 }  // namespace fuzz

@@ -7,6 +7,12 @@
 #include <string>
 
 #include "fuzz_checks.h"
+#include "platform/message_text.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    pc::set_message_utf8(true);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string broken = fuzz::FUZZ_CHECK(std::span(data, size));

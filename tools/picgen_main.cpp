@@ -1,11 +1,13 @@
-// korvane_picgen DIR: draws the title and victory pictures and writes DIR/korvane.ttl and
-// DIR/korvane.win. Run by the build.
+// korvane_picgen DIR ICON_THEME ICON_NAME: draws the title and victory pictures and writes
+// DIR/korvane.ttl and DIR/korvane.win, then draws the icon and writes it as ICON_NAME into the
+// theme folder ICON_THEME (NxN/apps/ICON_NAME.png, scalable/apps/ICON_NAME.svg). Run by the build.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "icon_files.h"
 #include "pictures.h"
 #include "platform/graphics.h"
 #include "platform/machine.h"
@@ -42,13 +44,16 @@ bool write_picture(const std::filesystem::path& path, void (*draw)()) {
 
 int main(int argc, char** argv) {
     std::error_code ec;
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: korvane_picgen DIR\n");
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: korvane_picgen DIR ICON_THEME ICON_NAME\n");
         return 2;
     }
     std::filesystem::path dir(argv[1]);
     std::filesystem::create_directories(dir, ec);
     bool ok = write_picture(dir / "korvane.ttl", art::draw_title);
     ok = write_picture(dir / "korvane.win", art::draw_victory) && ok;
+    open_screen();
+    art::draw_icon();
+    ok = art::write_icons(argv[2], argv[3]) && ok;
     return ok ? 0 : 1;
 }

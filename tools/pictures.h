@@ -1,5 +1,5 @@
-// The project's own title and victory pictures, drawn on the emulated screen in the
-// cyan-red-grey palette. Called by the generator's main.
+// The project's own title and victory pictures and its icon, drawn on the emulated screen in
+// the cyan-red-grey palette. Called by the generator's main.
 #pragma once
 
 namespace art {
@@ -8,5 +8,10 @@ namespace art {
 void draw_title();
 // Clears the screen and draws the victory picture: eleven phases won.
 void draw_victory();
+
+// The icon's side in pixels.
+constexpr int kIconSize = 16;
+// Draws the icon on a cleared screen, in its top left kIconSize x kIconSize pixels.
+void draw_icon();
 
 }  // namespace art

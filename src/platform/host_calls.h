@@ -20,8 +20,7 @@ class Host;
 // Switches the machine on afresh, as the adapter and machine given. Called by main (and by the
 // page) before the game, and by tests.
 void reset_machine(Adapter adapter = Adapter::vga, MachineKind kind = MachineKind::pc);
-// The host the PC calls from now on; nullptr for none (time passes only through waits, and no
-// key ever comes).
+// The host the PC calls from now on; nullptr for none (waits end at once, no key ever comes).
 void set_host(Host* host);
 // Where picture files are looked for after the current directory.
 void set_data_dirs(std::vector<std::string> dirs);

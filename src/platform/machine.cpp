@@ -11,20 +11,15 @@ namespace {
 
 std::vector<std::string> the_data_dirs;
 
-// Stands in until a host is set: time passes only through waits, and no key ever comes.
+// Stands in until a host is set: waits end at once, and no key ever comes.
 class NullHost final : public Host {
   public:
-    int64_t now_us() override { return now_; }
-    void wait_until(int64_t t_us) override {
-        if (t_us > now_) now_ = t_us;
-    }
+    void wait_until(int64_t) override {}
     void poll() override {}
     void wait_key() override { throw ProcessExit{0}; }
+    int64_t key_time_us() override { return 0; }
     void speaker(int64_t, uint16_t, uint16_t) override {}
     void frame_end() override {}
-
-  private:
-    int64_t now_ = 0;
 };
 
 NullHost null_host;

@@ -60,9 +60,8 @@ struct Machine {
     uint16_t speaker_hz = 0;  // 0 = off
     uint16_t speaker_divisor = 0;
 
-    // Timing: the clock is the sum of the delays (microseconds on the host's clock) and of the
-    // work charged at the machine's rates (timing.h)
-    bool delay_calibrated = false;
+    // Timing: the machine's clock is the sum of its delays (machine time in microseconds,
+    // waits for timed keys included) and of the work charged at the machine's rates (timing.h)
     int64_t delay_us = 0;
     int64_t charged_ps = 0;
     MachineKind kind = MachineKind::pc;

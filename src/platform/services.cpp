@@ -90,20 +90,11 @@ void nosound() {
 }
 
 void delay(uint16_t ms) {
-    Machine& m = machine();
-    Host& h = host();
-    int64_t now = h.now_us();
-    // The first delay takes the host's time, but never back before start-up's own work.
-    if (!m.delay_calibrated) {
-        m.delay_calibrated = true;
-        set_clock_us(std::max(now, clock_us()));
-    }
-    // A game that fell far behind (a stalled host) picks up from now instead of racing.
-    if (now - clock_us() > 50000) set_clock_us(now);
     // The drawing time since the last delay is already on the clock: the wait is ms after it.
+    // The host only paces it; whatever its own clock does, the machine's moves by ms.
     settle_charged_time();
-    m.delay_us += static_cast<int64_t>(ms) * 1000;
-    h.wait_until(clock_us());
+    machine().delay_us += static_cast<int64_t>(ms) * 1000;
+    host().wait_until(clock_us());
 }
 
 int kbhit() {
@@ -123,8 +114,8 @@ int getch() {
     }
     if (keys_waiting() == 0) {
         host().wait_key();
-        // The time spent waiting for a person is not owed to the game's clock.
-        set_clock_us(std::max(clock_us(), host().now_us()));
+        // A key that came at a later machine time kept the machine waiting until then.
+        set_clock_us(std::max(clock_us(), host().key_time_us()));
         if (keys_waiting() == 0) throw ProcessExit{0};
     }
     int head = slot_pointer(kBiosKbdHead);

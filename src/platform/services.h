@@ -16,7 +16,8 @@ namespace pc {
 void sound(uint16_t hz);
 void nosound();
 
-// Busy-waits ms milliseconds of game time (through the host); the first call calibrates.
+// Busy-waits ms milliseconds of machine time: the clock moves on by ms after the drawing time
+// charged since the last delay, and the host is asked to wait until then.
 void delay(uint16_t ms);
 
 // Keyboard: kbhit() is nonzero when a key waits (it stays waiting); getch() waits for a key and

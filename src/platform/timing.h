@@ -16,8 +16,8 @@ inline void charge(Cost cost, int64_t times = 1) {
     m.charged_ps += times * (cost.cycles * m.rates.cycle_ps + cost.video * m.rates.video_ps);
 }
 
-// Sets the clock to t_us, keeping the charged time's fraction: after a wait for a person, and
-// when a stalled host makes the game pick up from now. Called by the services.
+// Sets the clock to t_us, keeping the charged time's fraction: after a wait for a key that came
+// at a later machine time (a key script's timed key). Called by the services.
 inline void set_clock_us(int64_t t_us) {
     Machine& m = machine();
     m.delay_us = t_us - m.charged_ps / 1'000'000;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -192,6 +193,31 @@ TEST_F(HostileInput, EachGetsItsStatusAndAShortPrintableMessageInLittleMemory) {
         EXPECT_LT(r.peak_kib, kPeakLimitKib);
         std::printf("[ hostile ] %-40s status %d, peak %ld KiB\n", c.name, r.status, r.peak_kib);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A name in UTF-8 reaches a UTF-8 terminal as it was typed, and any other one escaped.
+TEST_F(HostileInput, NamesInUtf8AreShownAsTheyAreOnAUtf8Terminal) {
+    struct Case {
+        const char* lc_all;
+        const char* says;
+    };
+    const Case cases[] = {{"C.UTF-8", "'café.rec'"}, {"C", "'caf\\xC3\\xA9.rec'"}};
+    const char* was = std::getenv("LC_ALL");
+    std::string saved = was ? was : "";
+    for (const Case& c : cases) {
+        setenv("LC_ALL", c.lc_all, 1);
+        test::ExeOutcome r = test::run_exe(dir_, {"--headless", "--replay", "café.rec"});
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << c.lc_all << ": " << r.err;
+    }
+    if (was)
+        setenv("LC_ALL", saved.c_str(), 1);
+    else
+        unsetenv("LC_ALL");
 }
 
 }  // namespace

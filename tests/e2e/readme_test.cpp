@@ -33,7 +33,7 @@ TEST(Readme, TheManualAndReadmeNameTheMachinesOfTheTable) {
     for (const pc::MachineModel& m : pc::machine_models()) table.insert(m.name);
 
     // The manual's --machine entry: the names it sets in bold, up to the next entry.
-    std::string manual = source_file("data/korvane.6");
+    std::string manual = source_file("data/korvane.6.in");
     size_t from = manual.find(".BI \\-\\-machine");
     ASSERT_NE(from, std::string::npos);
     std::istringstream entry(manual.substr(from, manual.find("\n.TP", from) - from));

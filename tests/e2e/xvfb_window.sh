@@ -8,6 +8,8 @@ exe=$1
 for tool in xvfb-run xdotool import convert compare; do
     if ! command -v "$tool" >/dev/null 2>&1; then
         echo "xvfb_window: $tool is not installed (scripts/install-deps test installs it)"
+        # A package build may lack it: there this test skips.
+        [ -n "${KORVANE_TOOLS_MAY_BE_MISSING:-}" ] && exit 77
         exit 1
     fi
 done

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fuzz_checks.h"
+#include "platform/message_text.h"
 #include "platform/pcx_encode.h"
 
 namespace fs = std::filesystem;
@@ -38,16 +39,21 @@ std::span<const uint8_t> bytes_of(std::string_view text) {
     return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
 }
 
+// For a UTF-8 terminal, as under the fuzzer, and for any other.
 TEST(FuzzCorpus, EveryKeptInputKeepsEveryPromise) {
-    for (const Target& t : kTargets) {
-        fs::path dir = fs::path(KORVANE_SOURCE_DIR) / "fuzz" / "corpus" / t.name;
-        int files = 0;
-        for (const auto& entry : fs::directory_iterator(dir)) {
-            ++files;
-            EXPECT_EQ(t.check(read_file(entry.path())), "") << entry.path();
+    for (bool utf8 : {true, false}) {
+        pc::set_message_utf8(utf8);
+        for (const Target& t : kTargets) {
+            fs::path dir = fs::path(KORVANE_SOURCE_DIR) / "fuzz" / "corpus" / t.name;
+            int files = 0;
+            for (const auto& entry : fs::directory_iterator(dir)) {
+                ++files;
+                EXPECT_EQ(t.check(read_file(entry.path())), "") << entry.path() << " " << utf8;
+            }
+            EXPECT_GT(files, 0) << "no kept inputs in " << dir;
         }
-        EXPECT_GT(files, 0) << "no kept inputs in " << dir;
     }
+    pc::set_message_utf8(false);
 }
 
 // The checks themselves: sound inputs pass, and each kind of broken promise is named.
@@ -74,7 +80,14 @@ TEST(FuzzChecks, NameUnsafeMessages) {
         {"'a.rec' line 3: unknown line 'x'", true},
         {"", false},
         {"unknown line '\x1b]0;pwned\x07'", false},
-        {"token 1 '\xc3\xa9': not a key", false},
+        {"token 1 '\xc3\xa9': not a key", true},   // UTF-8, shown as it is
+        {"token 1 '\xc3': not a key", false},      // not UTF-8
+        {"token 1 '\xc0\xaf': not a key", false},  // an overlong slash
+        {"token 1 '\xc2\x9b"
+         "2J': not a key",
+         false},                       // CSI, a C1 control
+        {"a.rec\xe2\x80\xae", false},  // right-to-left override
+        {"\xe2\x81\xa6x", false},      // a bidirectional isolate
         {std::string(401, 'a'), false},
     };
     for (const Case& c : cases)

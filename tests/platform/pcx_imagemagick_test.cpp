@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -66,6 +67,8 @@ Rgb imagemagick_reads(const fs::path& file, const fs::path& dir) {
 class ImageMagick : public ::testing::Test {
   protected:
     void SetUp() override {
+        if (!have_convert() && std::getenv("KORVANE_TOOLS_MAY_BE_MISSING"))
+            GTEST_SKIP() << "ImageMagick's convert is not installed";
         if (!have_convert())
             FAIL()
                 << "ImageMagick's convert is not installed (scripts/install-deps test installs it)";

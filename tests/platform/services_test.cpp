@@ -166,11 +166,11 @@ TEST_F(Services, SoundDivisorsAndTheLowLimit) {
 
 TEST_F(Services, DelayAdvancesTheGameClock) {
     pc::delay(1);
-    int64_t start = host_.now;
+    int64_t start = host_.machine_us;
     pc::delay(90);
-    EXPECT_EQ(host_.now - start, 90000);
+    EXPECT_EQ(host_.machine_us - start, 90000);
     pc::delay(0);
-    EXPECT_EQ(host_.now - start, 90000);
+    EXPECT_EQ(host_.machine_us - start, 90000);
 }
 
 TEST_F(Services, ConsoleClearPositionAndNewline) {

@@ -134,18 +134,18 @@ TEST(Timing, MachineNames) {
     EXPECT_EQ(kind, MachineKind::at);
 }
 
-// The clock is the delays and the charged time; a wait for a person moves it without losing
+// The clock is the delays and the charged time; a timed key waited for moves it without losing
 // the charged time's fraction.
 TEST(Timing, TheClockIsTheDelaysAndTheChargedTime) {
     test::TestHost host;
     test::fresh_machine(host, pc::Adapter::vga, MachineKind::pc);
-    pc::delay(1);  // calibrates: the clock starts at the host's time
+    pc::delay(1);
     const int64_t start = pc::clock_us();
     pc::charge(pc::Cost{4773, 0}, 1000);  // 1,000 ms of the 8088 work, and the refresh
     pc::delay(5);
     EXPECT_GT(pc::clock_us() - start, 1005000 + 50000);
     EXPECT_LT(pc::clock_us() - start, 1005000 + 90000);
-    EXPECT_EQ(host.now, pc::clock_us()) << "the delay's deadline is after the drawing time";
+    EXPECT_EQ(host.machine_us, pc::clock_us()) << "the delay's deadline is after the drawing time";
     EXPECT_LT(pc::machine().charged_ps, 1000000) << "a delay settles the whole microseconds";
 
     pc::charge(pc::Cost{1, 0});  // a fraction of a microsecond stays owed

@@ -76,15 +76,15 @@ class SoakHost : public pc::Host {
     static constexpr int64_t kMaxWaitsBetweenEvents = 1'000'000;
     int64_t hangs = 0;
 
-    int64_t now_us() override { return now_; }
     void wait_until(int64_t t_us) override {
-        if (t_us > now_) now_ = t_us;
+        if (t_us > waited_until_us_) waited_until_us_ = t_us;
         if (++idle_waits_ > kMaxWaitsBetweenEvents) {
             ++hangs;
             throw RunOver{};
         }
     }
     void poll() override {}
+    int64_t key_time_us() override { return 0; }  // keys come at once
     void wait_key() override {
         idle_waits_ = 0;
         if (!choose_wait_key) {
@@ -129,7 +129,7 @@ class SoakHost : public pc::Host {
         h = mix(h, more, sizeof more);
         const pc::GraphicsState& gfx = m.gfx;
         uint64_t tail[6] = {
-            static_cast<uint64_t>(now_),
+            static_cast<uint64_t>(waited_until_us_),
             sound_,
             m.rand_state,
             (uint64_t{m.speaker_hz} << 32) | (uint64_t{m.mode_control} << 8) | m.color_select,
@@ -144,7 +144,7 @@ class SoakHost : public pc::Host {
 
   private:
     std::vector<Key> keys_;
-    int64_t now_ = 0;
+    int64_t waited_until_us_ = 0;  // machine time
     int64_t idle_waits_ = 0;
     uint64_t sound_ = 0;
 };

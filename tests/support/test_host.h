@@ -49,7 +49,7 @@ inline Key key_enter() {
 
 class TestHost : public pc::Host {
   public:
-    int64_t now = 0;
+    int64_t machine_us = 0;  // the latest machine time a wait was asked to reach
     int64_t frames = 0;
     int64_t max_frames = -1;                          // ProcessExit{0} at the end of this frame
     std::deque<Key> blocking_keys;                    // handed over when the game waits for a key
@@ -58,10 +58,9 @@ class TestHost : public pc::Host {
     std::function<void()> on_frame;  // runs at the end of every frame, before the keys
     int64_t waits = 0;
 
-    int64_t now_us() override { return now; }
     void wait_until(int64_t t_us) override {
         ++waits;
-        if (t_us > now) now = t_us;
+        if (t_us > machine_us) machine_us = t_us;
     }
     void poll() override {}
     void wait_key() override {
@@ -70,6 +69,7 @@ class TestHost : public pc::Host {
         blocking_keys.pop_front();
         host::deliver_key(k.character, k.scan);
     }
+    int64_t key_time_us() override { return 0; }  // blocking keys come at once
     void speaker(int64_t t_us, uint16_t hz, uint16_t) override { tones.emplace_back(t_us, hz); }
     void frame_end() override {
         ++frames;

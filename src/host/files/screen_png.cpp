@@ -7,9 +7,13 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "host/files/output_file.h"
+#include "host/files/system.h"
+#include "platform/host_calls.h"
 
 namespace host {
 
@@ -41,6 +45,24 @@ bool write_frame_png(const Frame& frame, int width, int height, const std::strin
     std::vector<uint8_t> png;
     return frame_png(frame, width, height, png, error) &&
            write_output(path, png.data(), png.size(), error);
+}
+
+bool screenshot_folder(const std::string& chosen, std::string& dir, std::string& error) {
+    dir = chosen;
+    // "~/" as a shell would read it, so that a setting can be written as the player says it.
+    const char* home = std::getenv("HOME");
+    if (dir.rfind("~/", 0) == 0 && home && home[0] == '/') dir = home + dir.substr(1);
+    if (dir.empty()) {
+        std::string pictures = pictures_dir();
+        dir = pictures.empty() ? "." : pictures + "/korvane";
+    }
+    std::error_code ec;
+    if (std::filesystem::is_directory(dir, ec)) return true;
+    std::filesystem::create_directories(dir, ec);
+    if (!ec && std::filesystem::is_directory(dir, ec)) return true;
+    error = "cannot make the folder '" + pc::message_text(dir, 120) +
+            "': " + (ec ? ec.message() : std::string("not a folder"));
+    return false;
 }
 
 std::string next_screenshot_name(const std::string& dir) {

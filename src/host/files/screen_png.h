@@ -15,4 +15,10 @@ bool frame_png(const Frame& frame, int width, int height, std::vector<uint8_t>& 
 bool write_frame_png(const Frame& frame, int width, int height, const std::string& path,
                      std::string& error);
 
+// The folder the window's F12 screenshots go in: chosen (the settings' screenshot_dir, "~/"
+// for the home folder) when given, else korvane in the user's pictures folder, else the
+// current one. Made, with the
+// folders above it, when missing. False with a message when it cannot be.
+bool screenshot_folder(const std::string& chosen, std::string& dir, std::string& error);
+
 }  // namespace host

@@ -1,6 +1,8 @@
 #include "host/files/settings.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -76,11 +78,8 @@ const std::vector<Key>& keys() {
     static const std::vector<Key> table = {
         {"window_size", "WIDTHxHEIGHT, at least 320x200",
          [](const std::string& v, Settings& s) {
-             size_t x = lower(v).find('x');
              int w = 0, h = 0;
-             if (x == std::string::npos || !parse_int(v.substr(0, x), 320, 16384, w) ||
-                 !parse_int(v.substr(x + 1), 200, 16384, h))
-                 return false;
+             if (!parse_window_size(v, w, h)) return false;
              s.window_width = w;
              s.window_height = h;
              return true;
@@ -120,6 +119,14 @@ const std::vector<Key>& keys() {
          },
          pc::machine_models()[0].name},
         bool_key("type_start", &Settings::type_start, "true"),
+        {"screenshot_dir", "a folder",
+         [](const std::string& v, Settings& s) {
+             if (v.empty()) return false;
+             s.screenshot_dir = v;
+             return true;
+         },
+         [](const Settings&) -> std::optional<std::string> { return std::nullopt; },
+         "~/Pictures/korvane"},
         bool_key("resume", &Settings::resume, "true"),
     };
     return table;
@@ -142,37 +149,45 @@ bool split(const std::string& line, std::string& key, std::string& value) {
     return true;
 }
 
-// Reads the whole file; an over-long or unreadable one is refused.
+// What a path that is there but no regular file is, for the message.
+std::string not_a_file(mode_t mode) {
+    if (S_ISDIR(mode)) return "a directory, not a file";
+    if (S_ISFIFO(mode)) return "a FIFO, not a file";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device, not a file";
+    return "not a file";
+}
+
+// Reads the whole file; an over-long or unreadable one is refused. What the path is, is looked
+// at before it is opened, and it is opened without waiting, so that a FIFO or a device in its
+// place is never read.
 SettingsRead slurp(const std::string& path, std::string& text, std::string& message) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        if (errno == ENOENT) return SettingsRead::missing;
-        message = "cannot read settings " + quoted(path) + ": " + std::strerror(errno);
+    auto refuse = [&](const std::string& why) {
+        message = "cannot read settings " + quoted(path) + ": " + why;
         return SettingsRead::unreadable;
-    }
+    };
     struct stat st;
-    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
-        std::fclose(f);
-        message = "cannot read settings " + quoted(path) + ": not a file";
-        return SettingsRead::unreadable;
+    if (stat(path.c_str(), &st) != 0)
+        return errno == ENOENT ? SettingsRead::missing : refuse(std::strerror(errno));
+    if (!S_ISREG(st.st_mode)) return refuse(not_a_file(st.st_mode));
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return refuse(std::strerror(errno));
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return refuse(not_a_file(st.st_mode));
     }
     text.clear();
     char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
-        text.append(buf, n);
+    ssize_t n;
+    while ((n = ::read(fd, buf, sizeof buf)) > 0) {
+        text.append(buf, static_cast<size_t>(n));
         if (text.size() > kMaxFileBytes) {
-            std::fclose(f);
-            message = "cannot read settings " + quoted(path) + ": larger than 64 KB";
-            return SettingsRead::unreadable;
+            ::close(fd);
+            return refuse("larger than 64 KB");
         }
     }
-    bool failed = std::ferror(f);
-    std::fclose(f);
-    if (failed) {
-        message = "cannot read settings " + quoted(path) + ": " + std::strerror(EIO);
-        return SettingsRead::unreadable;
-    }
+    int why = errno;
+    ::close(fd);
+    if (n < 0) return refuse(std::strerror(why));
     return SettingsRead::ok;
 }
 
@@ -194,7 +209,7 @@ std::string parse(const std::string& path, const std::string& text, Settings& se
     auto bad = [&](size_t line, const std::string& why) {
         if (first_bad.empty())
             first_bad = pc::message_text(path, 120) + ":" + std::to_string(line) + ": " + why +
-                        "; the defaults stand for it";
+                        "; that line is ignored";
     };
     std::vector<std::string> lines = lines_of(text);
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -233,6 +248,12 @@ bool make_dirs(const std::string& dir) {
 
 }  // namespace
 
+bool parse_window_size(const std::string& text, int& width, int& height) {
+    size_t x = lower(text).find('x');
+    return x != std::string::npos && parse_int(text.substr(0, x), 320, 16384, width) &&
+           parse_int(text.substr(x + 1), 200, 16384, height);
+}
+
 std::string default_settings_path() {
     std::string dir = config_dir();
     return dir.empty() ? "" : dir + "/korvane/korvane.conf";
@@ -251,42 +272,47 @@ bool write_settings(const std::string& path, const Settings& changes, std::strin
     std::string text;
     SettingsRead r = slurp(path, text, message);
     if (r == SettingsRead::unreadable) return false;
-    Settings now;
-    if (r == SettingsRead::ok) {
-        message = parse(path, text, now);
-        if (!message.empty()) {
-            message = "not written over, it is damaged: " + message;
-            return false;
-        }
-    }
-    std::vector<std::string> lines = lines_of(text);
+    // Only the lines of the keys being saved change: every other line stays byte for byte (a
+    // comment, an unknown key, a damaged line), so that no line can stop the file being saved.
+    std::string out;
     std::vector<bool> done(keys().size(), false);
-    for (std::string& line : lines) {
+    for (size_t at = 0; at < text.size();) {
+        size_t nl = text.find('\n', at);
+        size_t end = nl == std::string::npos ? text.size() : nl;
+        std::string line = text.substr(at, end - at);
+        at = end + 1;
         std::string key, value;
-        if (!split(line, key, value)) continue;
-        for (size_t i = 0; i < keys().size(); ++i) {
-            auto v = keys()[i].write(changes);
-            if (key != keys()[i].name || !v) continue;
-            size_t hash = line.find('#');
-            std::string comment = hash == std::string::npos ? "" : "  " + line.substr(hash);
-            line = key + " = " + *v + comment;
-            done[i] = true;
+        if (line.size() <= kMaxLineChars && split(line, key, value)) {
+            for (size_t i = 0; i < keys().size(); ++i) {
+                auto v = keys()[i].write(changes);
+                if (key != keys()[i].name || !v) continue;
+                bool cr = line.back() == '\r';
+                std::string body = line.substr(0, line.size() - (cr ? 1 : 0));
+                size_t hash = body.find('#');
+                std::string comment = hash == std::string::npos ? "" : "  " + body.substr(hash);
+                line = key + " = " + *v + comment + (cr ? "\r" : "");
+                done[i] = true;
+            }
         }
+        out += line;
+        if (nl != std::string::npos) out += '\n';
     }
     if (r == SettingsRead::missing)
-        lines = {"# Korvane's settings: key = value, # starts a comment. An option on the command",
-                 "# line wins over its setting for that run; the window writes back its size,",
-                 "# full screen, volume and mute when it closes."};
-    std::string out;
-    for (const std::string& line : lines) out += line + "\n";
+        out =
+            "# Korvane's settings: key = value, # starts a comment. An option on the command\n"
+            "# line wins over its setting for that run; the window writes back its size,\n"
+            "# full screen, volume and mute when it closes.\n";
+    std::string added;
     for (size_t i = 0; i < keys().size(); ++i) {
         if (done[i]) continue;
         const Key& k = keys()[i];
         if (auto v = k.write(changes))
-            out += std::string(k.name) + " = " + *v + "\n";
+            added += std::string(k.name) + " = " + *v + "\n";
         else if (r == SettingsRead::missing)
-            out += std::string("# ") + k.name + " = " + k.fallback + "\n";
+            added += std::string("# ") + k.name + " = " + k.fallback + "\n";
     }
+    if (!added.empty() && !out.empty() && out.back() != '\n') out += '\n';
+    out += added;
     size_t slash = last_separator(path);
     if (slash != std::string::npos && slash > 0 && !make_dirs(path.substr(0, slash))) {
         message = "cannot make the directory of " + quoted(path) + ": " + std::strerror(errno);

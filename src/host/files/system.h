@@ -18,7 +18,8 @@ std::string pictures_dir();
 std::string executable_dir(const char* argv0);
 
 // Puts the complete file from in place of to in one step, replacing what to held. False with
-// errno set, from left as it is. For OutputFile::commit().
+// errno set, from left as it is. For OutputFile::commit() and OutputsTogether, which put the
+// run's outputs in place.
 bool replace_file(const std::string& from, const std::string& to);
 
 }  // namespace host

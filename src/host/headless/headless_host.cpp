@@ -76,7 +76,7 @@ int HeadlessHost::finish(int status) {
     if (!options_.dump_text.empty() && !write_text_dump(options_.dump_text, error)) report(error);
     if (!options_.dump_bios.empty() && !write_bios_dump(options_.dump_bios, error)) report(error);
     if (synth_) {
-        render_wav(std::max(run_.now_us(), last_speaker_us_));
+        render_wav(std::max(run_.machine_us(), last_speaker_us_));
         if (wav_.is_open() && !wav_writer_.end()) wav_failed(cannot_write(options_.wav));
         if (!wav_.commit(error)) report(error);
     }

@@ -1,8 +1,8 @@
-// The headless host: a virtual clock that only the machine's clock and its waits move, keys
-// from the key script, and the files of a run (sound log, WAV, screen shots and end dumps;
-// --trace is the tracing host's). Never sleeps, so the same command gives the same files. Made
-// by main for --headless (and when no window can be opened); used by the end-to-end tests
-// through the executable.
+// The headless host: machine time alone (a virtual clock, no wall clock), keys from the key
+// script, and the files of a run (sound log, WAV, screen shots and end dumps; --trace is the
+// tracing host's). Never sleeps, so the same command gives the same files. Made by main for
+// --headless (and when no window can be opened); used by the end-to-end tests through the
+// executable.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -37,10 +37,10 @@ class HeadlessHost final : public pc::Host {
     // (said on standard error). A host destroyed without it leaves every output as it was.
     int finish(int status);
 
-    int64_t now_us() override { return run_.now_us(); }
     void wait_until(int64_t t_us) override;
     void poll() override;
     void wait_key() override;
+    int64_t key_time_us() override { return run_.machine_us(); }
     void speaker(int64_t t_us, uint16_t hz, uint16_t divisor) override;
     void frame_end() override;
 

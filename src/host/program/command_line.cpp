@@ -37,7 +37,7 @@ void apply_settings(const CLI::App& app, const Settings& s, Options& o) {
         const CLI::Option* opt = app.get_option_no_throw(name);
         return opt && opt->count() > 0;
     };
-    if (s.window_width && s.window_height && !given("--scale")) {
+    if (s.window_width && s.window_height && !given("--scale") && !given("--window-size")) {
         o.window_width = *s.window_width;
         o.window_height = *s.window_height;
     }
@@ -50,6 +50,11 @@ void apply_settings(const CLI::App& app, const Settings& s, Options& o) {
     if (s.machine && !given("--machine")) o.machine = *s.machine;
     if (s.type_start && !given("--no-type-start")) o.type_start_command = *s.type_start;
     if (s.resume && !given("--no-resume")) o.resume = *s.resume;
+    if (s.screenshot_dir) o.screenshot_dir = *s.screenshot_dir;
+}
+
+std::string in_quotes(const std::string& name) {
+    return "'" + pc::message_text(name, 120) + "'";
 }
 
 // CLI11's help without its "Excludes:" notes, which push an option's text onto a line of its own.
@@ -121,9 +126,19 @@ ParseOutcome parse_command_line(int argc, const char* const argv[], Options& opt
         ->group(settings);
 
     auto* window = "Window";
-    app.add_option("--scale", options.scale, "Window size as a multiple of 320x200 (0: fit)")
-        ->type_name("N")
-        ->check(CLI::Range(0, 32).description(""))
+    auto* scale_opt =
+        app.add_option("--scale", options.scale,
+                       "Window size: N times 320x240 (4:3), 320x200 with --no-aspect; 1..32, "
+                       "at most what fits the screen; 0 (default): fit the screen")
+            ->type_name("N")
+            ->check(CLI::Range(0, 32).description(""))
+            ->group(window);
+    std::string window_size;
+    app.add_option("--window-size", window_size,
+                   "Window size in pixels, at least 320x200, at most the screen (the settings' "
+                   "window_size)")
+        ->type_name("WxH")
+        ->excludes(scale_opt)
         ->group(window);
     app.add_flag("--fullscreen", options.fullscreen, "Start in full screen")->group(window);
     app.add_flag("--no-aspect", options.no_aspect, "No 4:3 aspect correction")->group(window);
@@ -213,6 +228,10 @@ ParseOutcome parse_command_line(int argc, const char* const argv[], Options& opt
         return o;
     }
     options.speaker_filter = !no_speaker_filter;
+    if (app.get_option("--window-size")->count() > 0 &&
+        !parse_window_size(window_size, options.window_width, options.window_height))
+        return failure("--window-size: '" + pc::message_text(window_size) +
+                       "' is not WIDTHxHEIGHT of at least 320x200");
     if (no_type_start) options.type_start_command = false;
     if (no_resume) options.resume = false;
 
@@ -288,10 +307,15 @@ ParseOutcome parse_command_line(int argc, const char* const argv[], Options& opt
         std::string message;
         SettingsRead read =
             path.empty() ? SettingsRead::unreadable : read_settings(path, settings, message);
+        // The XDG file is missing until the window first saves; one named is a mistake.
+        if (read == SettingsRead::missing && !options.config.empty())
+            message = "no settings file " + in_quotes(path);
+        if (read == SettingsRead::unreadable || read == SettingsRead::missing)
+            if (!message.empty()) message += "; the defaults are used";
         if (!message.empty()) outcome.err = "korvane: " + message + "\n";
         apply_settings(app, settings, options);
         options.settings_file = path;
-        options.settings_writable = read == SettingsRead::ok || read == SettingsRead::missing;
+        options.settings_writable = read != SettingsRead::unreadable;
     }
     return outcome;
 }
@@ -320,7 +344,7 @@ std::vector<NamedFile> input_files(const Options& options) {
 }
 
 std::vector<std::string> default_data_dirs(const std::string& exe_dir) {
-    return {exe_dir + "/data", KORVANE_INSTALL_DATADIR, exe_dir + "/../share/korvane"};
+    return {exe_dir + "/data", KORVANE_INSTALL_DATADIR, exe_dir + "/" KORVANE_DATADIR_FROM_BINDIR};
 }
 
 }  // namespace host

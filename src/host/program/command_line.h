@@ -30,7 +30,8 @@ std::vector<NamedFile> output_files(const Options& options);
 std::vector<NamedFile> input_files(const Options& options);
 
 // Where pictures are looked for after the current directory: next to the executable (build
-// tree), the installation's data directory, and share/korvane beside the executable's bin/.
+// tree), the installation's data directory, and that directory as seen from the executable's
+// folder (an installed tree that was moved).
 std::vector<std::string> default_data_dirs(const std::string& exe_dir);
 
 }  // namespace host

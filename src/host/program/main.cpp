@@ -19,6 +19,7 @@
 #include "host/program/recording.h"
 #include "host/program/resume.h"
 #include "host/program/start_command.h"
+#include "host/program/utf8_locale.h"
 #include "host/shared/options.h"
 #include "host/shared/tracing_host.h"
 #include "host/shared/window_host.h"
@@ -162,6 +163,7 @@ int run_window(const host::Options& options, const host::Recording* replay, int3
 
 int main(int argc, char* argv[]) {
     host::use_standard_streams();
+    pc::set_message_utf8(host::utf8_locale());
     host::Options options;
     host::ParseOutcome parsed = host::parse_command_line(argc, argv, options);
     if (!parsed.run) {

@@ -7,7 +7,7 @@ namespace host {
 
 namespace {
 
-constexpr int kMaxLatencyUs = 40000;  // game time to ear
+constexpr int kMaxLatencyUs = 40000;  // machine time to ear
 constexpr int kMarginUs = 2000;       // for the nudges below
 constexpr int kMinLagUs = 5000;
 // The sound card's clock and the game's drift apart slowly; a pull that finds the wave more
@@ -34,11 +34,11 @@ void AudioStream::change(int64_t t_us, uint16_t divisor) {
     pending_.push_back(Change{t_us, divisor});
 }
 
-void AudioStream::clock(int64_t game_us, int64_t real_us, bool running) {
+void AudioStream::clock(int64_t machine_us, int64_t wall_us, bool running) {
     std::lock_guard<std::mutex> hold(lock_);
     have_clock_ = true;
-    game_us_ = game_us;
-    real_us_ = real_us;
+    machine_us_ = machine_us;
+    wall_us_ = wall_us;
     running_ = running;
 }
 
@@ -56,17 +56,17 @@ int AudioStream::latency_ms() const {
     return static_cast<int>((lag_us_ + int64_t{device_frames_} * 1000000 / rate_ + 999) / 1000);
 }
 
-void AudioStream::pull(int16_t* out, int count, int64_t real_us) {
+void AudioStream::pull(int16_t* out, int count, int64_t wall_us) {
     bool have_clock, running, muted;
-    int64_t game_us, seen_us;
+    int64_t machine_us, seen_us;
     int volume;
     {
         std::lock_guard<std::mutex> hold(lock_);
         taken_.swap(pending_);
         have_clock = have_clock_;
         running = running_;
-        game_us = game_us_;
-        seen_us = real_us_;
+        machine_us = machine_us_;
+        seen_us = wall_us_;
         volume = volume_;
         muted = muted_;
     }
@@ -75,7 +75,7 @@ void AudioStream::pull(int16_t* out, int count, int64_t real_us) {
     samples_.clear();
     synth_.set_volume(muted || !running ? 0 : volume);
     if (!have_clock || (!running && synth_.current_volume() == 0.0)) {
-        // Before the game's clock starts, or paused and faded out: the wave holds its level,
+        // Before the first report, or paused and faded out: the wave holds its level,
         // and picks up from it when the game runs again.
         std::fill(out, out + count, last);
         samples_.push_back(last);
@@ -83,12 +83,18 @@ void AudioStream::pull(int16_t* out, int count, int64_t real_us) {
         return;
     }
     if (!running) {
-        synced_ = false;  // the game's clock stands; from where it starts again, the wave follows
+        synced_ =
+            false;  // the machine's clock stands; from where it starts again, the wave follows
     } else {
-        // The game's clock runs on in real time between its reports; a stalled game thread
-        // does not stop it.
-        int64_t now = game_us + std::max<int64_t>(real_us - seen_us, 0);
-        int64_t due = now - lag_us_;
+        // Between its reports the machine's time is taken to run on with wall time; a stalled
+        // game thread does not stop it.
+        int64_t machine_now = machine_us + std::max<int64_t>(wall_us - seen_us, 0);
+        int64_t due = machine_now - lag_us_;
+        // The host moved where machine time falls on the wall clock (a stall, a wait for a key):
+        // the wave moves with it, so the next change still sounds the lag after it is made.
+        int64_t pace = machine_us - seen_us;
+        if (synced_) offset_us_ += pace_us_ - pace;
+        pace_us_ = pace;
         int64_t error = synth_.rendered_us() - offset_us_ - due;
         if (!synced_ || std::abs(error) > kResyncUs) {
             offset_us_ = synth_.rendered_us() - due;

@@ -13,15 +13,15 @@ int64_t monotonic_us();
 // CPU time this process has used, in microseconds (for the pacing benchmark).
 int64_t process_cpu_us();
 
-// The real time a host runs on. The window host takes one so that tests can hand it a virtual
-// clock; RealClock below is the monotonic clock with the pacer.
-class HostClock {
+// The wall clock a host runs on, in microseconds. The window host takes one so that tests can
+// hand it a clock of their own; RealClock below is the monotonic clock with the pacer.
+class WallClock {
   public:
-    virtual ~HostClock() = default;
-    virtual int64_t now_us() = 0;
-    // Returns at t_us, exactly (sleep, then spin).
+    virtual ~WallClock() = default;
+    virtual int64_t wall_us() = 0;
+    // Returns at wall time t_us, exactly (sleep, then spin).
     virtual void sleep_until(int64_t t_us) = 0;
-    // Returns at about t_us, never much before: a nap between two looks at the events.
+    // Returns at about wall time t_us, never much before: a nap between two looks at the events.
     virtual void nap_until(int64_t t_us) = 0;
 };
 
@@ -50,9 +50,9 @@ class Pacer {
     int64_t margin_us_;
 };
 
-class RealClock final : public HostClock {
+class RealClock final : public WallClock {
   public:
-    int64_t now_us() override { return monotonic_us(); }
+    int64_t wall_us() override { return monotonic_us(); }
     void sleep_until(int64_t t_us) override { pacer_.sleep_until(t_us); }
     void nap_until(int64_t t_us) override { pacer_.nap_until(t_us); }
 

@@ -48,8 +48,8 @@ SdlAudio::~SdlAudio() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void SdlAudio::clock(int64_t game_us, bool running) {
-    stream_->clock(game_us, monotonic_us(), running);
+void SdlAudio::clock(int64_t machine_us, bool running) {
+    stream_->clock(machine_us, monotonic_us(), running);
 }
 
 void SDLCALL SdlAudio::pull(void* self, Uint8* bytes, int length) {

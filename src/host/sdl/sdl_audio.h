@@ -1,6 +1,6 @@
 // The speaker on the sound card: an SDL audio device whose own thread pulls the synthesised
 // wave from an AudioStream whenever it needs more. Owned by the window host, which hands in the
-// speaker's changes and where the game's clock stands; nothing the game thread does (a slow
+// speaker's changes and where the machine's clock stands; nothing the game thread does (a slow
 // picture, a stall) can leave the device without sound.
 #pragma once
 #include <SDL.h>
@@ -22,14 +22,14 @@ class SdlAudio {
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
 
-    // The speaker changed at game time t_us (divisor 0 = off).
+    // The speaker changed at machine time t_us (divisor 0 = off).
     void change(int64_t t_us, uint16_t divisor) { stream_->change(t_us, divisor); }
-    // The game's clock reads game_us now; running is false while the game is paused.
-    void clock(int64_t game_us, bool running);
+    // The machine's clock reads machine_us now; running is false while the game is paused.
+    void clock(int64_t machine_us, bool running);
     void set_volume(int volume) { stream_->set_volume(volume); }
     void set_muted(bool muted) { stream_->set_muted(muted); }
 
-    // Game time to ear, at most, in milliseconds.
+    // Machine time to ear, at most, in milliseconds.
     int latency_ms() const { return stream_->latency_ms(); }
     int device_buffer_frames() const { return buffer_frames_; }
 

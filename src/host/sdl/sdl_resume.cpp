@@ -91,15 +91,13 @@ void SdlWindowHost::catch_up(bool on) {
         update_title();
         return;
     }
-    // The window's clock takes the game's up where the catching up left it, and holds it there
-    // until the player plays on.
-    int64_t real = clock_->now_us();
+    // The machine is due now on the pace, held there until the player plays on.
+    int64_t wall = clock_->wall_us();
+    pace_.start(pc::clock_us(), wall);
     key_pause_ = true;
-    paused_us_ = 0;
-    pause_began_us_ = real;
-    origin_us_ = real - caught_up_us_;
+    pause_began_us_ = wall;
     must_present_ = true;
-    if (held_divisor_) speaker(caught_up_us_, 0, held_divisor_);
+    if (held_divisor_) speaker(pc::clock_us(), 0, held_divisor_);
     update_title();
 }
 

@@ -18,7 +18,6 @@ namespace host {
 
 namespace {
 
-constexpr char kTitle[] = "Korvane";  // the title update_title() builds on
 constexpr int64_t kPumpUs = 4000;     // the longest a wait goes without looking at events
 constexpr int64_t kPollPumpUs = 500;  // kbhit looks at the events at most this often
 constexpr int64_t kOverdueUs = 8000;  // a changed picture is shown by now even if it costs
@@ -56,14 +55,14 @@ std::unique_ptr<WindowHost> make_window_host(const Options& options, std::string
 }
 
 std::unique_ptr<SdlWindowHost> SdlWindowHost::open(const Options& options, std::string& error,
-                                                   std::unique_ptr<HostClock> clock) {
+                                                   std::unique_ptr<WallClock> clock) {
     if (!clock) clock = std::make_unique<RealClock>();
     std::unique_ptr<SdlWindowHost> h(new SdlWindowHost(options, std::move(clock)));
     if (!h->create(error)) return nullptr;
     return h;
 }
 
-SdlWindowHost::SdlWindowHost(const Options& options, std::unique_ptr<HostClock> clock)
+SdlWindowHost::SdlWindowHost(const Options& options, std::unique_ptr<WallClock> clock)
     : options_(options), clock_(std::move(clock)) {}
 
 bool SdlWindowHost::create(std::string& error) {
@@ -92,12 +91,12 @@ bool SdlWindowHost::create(std::string& error) {
         if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
             scale = std::max(1, std::min(usable.w * 9 / 10 / lw, usable.h * 9 / 10 / lh));
     }
-    scale = std::clamp(scale, 1, 16);
+    scale = std::clamp(scale, 1, 32);
     // Full screen from the start goes the same way as Alt+Enter, before the window is seen.
     Uint32 flags = SDL_WINDOW_RESIZABLE | (options_.fullscreen ? SDL_WINDOW_HIDDEN : 0);
     int width = lw * scale, height = lh * scale;
     settled_size(width, height);
-    window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+    window_ = SDL_CreateWindow("Korvane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                height, flags);
     if (!window_) {
         error = std::string("cannot open a window: ") + SDL_GetError();
@@ -117,7 +116,7 @@ bool SdlWindowHost::create(std::string& error) {
     SDL_StopTextInput();
 
     begin_settings(width, height);
-    origin_us_ = clock_->now_us();
+    pace_.start(pc::clock_us(), clock_->wall_us());
     return true;
 }
 
@@ -131,8 +130,9 @@ void SdlWindowHost::open_sound() {
         audio_ = SdlAudio::open(options_.speaker_filter, volume_, why);
     }
     if (audio_) audio_->set_muted(muted_);
-    if (!audio_ && !muted_)
-        std::fprintf(stderr, "korvane: no sound device; playing without sound\n");
+    if (!audio_ && !muted_)  // the sound library's reason, in the few words it has
+        std::fprintf(stderr, "korvane: no sound device (%s); playing without sound\n",
+                     pc::message_text(why.empty() ? "none found" : why, 60).c_str());
 }
 
 SdlWindowHost::~SdlWindowHost() {
@@ -145,36 +145,38 @@ SdlWindowHost::~SdlWindowHost() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
-int64_t SdlWindowHost::now_us() {
-    int64_t real = clock_->now_us();
-    int64_t paused = paused_us_ + (this->paused() ? real - pause_began_us_ : 0);
-    return real - origin_us_ - paused;
+int64_t SdlWindowHost::machine_now() const {
+    return pace_.machine_at(paused() ? pause_began_us_ : clock_->wall_us());
 }
 
 void SdlWindowHost::wait_until(int64_t t_us) {
     if (catching_up_) {
-        caught_up_us_ = std::max(caught_up_us_, t_us);
         poll();
         return;
     }
+    bool begun = false;
     for (;;) {
         pump();
         if (paused()) {
             present_if_due(-1);
-            clock_->nap_until(clock_->now_us() + kPumpUs);
+            clock_->nap_until(clock_->wall_us() + kPumpUs);
             continue;
         }
-        int64_t now = now_us();
-        if (now >= t_us) return;
-        present_if_due(t_us - now);
-        int64_t real = clock_->now_us();
-        int64_t real_t = t_us + origin_us_ + paused_us_;
-        if (real >= real_t) return;
-        int64_t wake = real + kPumpUs;
+        int64_t wall = clock_->wall_us();
+        if (!begun) {
+            pace_.begin_wait(t_us, wall);
+            begun = true;
+        }
+        int64_t due = pace_.wall_of(t_us);
+        if (wall >= due) return;
+        present_if_due(due - wall);
+        wall = clock_->wall_us();
+        if (wall >= due) return;
+        int64_t wake = wall + kPumpUs;
         if (change_seen_us_ >= 0)  // a picture waits for the next display refresh
-            wake = std::clamp(last_present_us_ + refresh_us_, real + 200, wake);
-        if (real_t <= wake) {
-            clock_->sleep_until(real_t);
+            wake = std::clamp(last_present_us_ + refresh_us_, wall + 200, wake);
+        if (due <= wake) {
+            clock_->sleep_until(due);
             return;
         }
         clock_->nap_until(wake);
@@ -182,7 +184,7 @@ void SdlWindowHost::wait_until(int64_t t_us) {
 }
 
 void SdlWindowHost::poll() {
-    if (last_pump_us_ >= 0 && clock_->now_us() - last_pump_us_ < kPollPumpUs) return;
+    if (last_pump_us_ >= 0 && clock_->wall_us() - last_pump_us_ < kPollPumpUs) return;
     pump();
     present_if_due(0);  // only an overdue picture: the next delay has the time for it
 }
@@ -190,10 +192,17 @@ void SdlWindowHost::poll() {
 void SdlWindowHost::wait_key() {
     for (;;) {
         pump();
-        if (pc::keys_waiting() > 0) return;
+        if (pc::keys_waiting() > 0) {
+            pace_.stood_until(pc::clock_us(), clock_->wall_us());
+            return;
+        }
         present_if_due(-1);
-        clock_->nap_until(clock_->now_us() + kPumpUs);
+        clock_->nap_until(clock_->wall_us() + kPumpUs);
     }
+}
+
+int64_t SdlWindowHost::key_time_us() {
+    return pc::clock_us();
 }
 
 void SdlWindowHost::speaker(int64_t t_us, uint16_t hz, uint16_t divisor) {
@@ -207,13 +216,14 @@ void SdlWindowHost::speaker(int64_t t_us, uint16_t hz, uint16_t divisor) {
 }
 
 void SdlWindowHost::pump() {
-    last_pump_us_ = clock_->now_us();
+    last_pump_us_ = clock_->wall_us();
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e);
+    end_loudest_note();
     // The sound card's thread renders on from here by itself.
-    if (audio_) audio_->clock(now_us(), !paused());
+    if (audio_) audio_->clock(machine_now(), !paused());
     if (!paused())
-        for (const Keystroke& k : typematic_.due(now_us())) deliver_key(k.character, k.scan);
+        for (const Keystroke& k : typematic_.due(machine_now())) deliver_key(k.character, k.scan);
 }
 
 void SdlWindowHost::handle(const SDL_Event& e) {
@@ -306,7 +316,7 @@ void SdlWindowHost::key_down(const SDL_KeyboardEvent& k) {
 void SdlWindowHost::press(int id, Keystroke stroke) {
     if (catching_up_) return;  // the game replays its own keys
     deliver_key(stroke.character, stroke.scan);
-    typematic_.press(id, stroke, now_us());
+    typematic_.press(id, stroke, machine_now());
 }
 
 void SdlWindowHost::release(int id) {
@@ -344,13 +354,13 @@ void SdlWindowHost::set_paused(bool focus, bool key) {
     focus_pause_ = focus;
     key_pause_ = key;
     bool is = paused();
-    int64_t real = clock_->now_us();
+    int64_t wall = clock_->wall_us();
     if (!was && is) {
-        pause_began_us_ = real;
+        pause_began_us_ = wall;
         typematic_.release_all();  // keys let go while away send no key-up to us
         update_title();
     } else if (was && !is) {
-        paused_us_ += real - pause_began_us_;
+        pace_.paused_for(wall - pause_began_us_);
         update_title();
     }
 }
@@ -365,18 +375,29 @@ void SdlWindowHost::toggle_fullscreen() {
 }
 
 void SdlWindowHost::screenshot() {
-    std::string name = next_screenshot_name();
-    if (name.empty()) {
-        std::fprintf(stderr, "korvane: no free screenshot name (korvane-0001..9999.png)\n");
-        return;
+    // Said in the title too: a game started from a menu has no terminal to read.
+    std::string dir, error;
+    std::string name;
+    if (screenshot_folder(options_.screenshot_dir, dir, error)) {
+        name = next_screenshot_name(dir);
+        if (name.empty())
+            error = "no free screenshot name in '" + pc::message_text(dir, 120) +
+                    "' (korvane-0001..9999.png)";
     }
-    Frame now;
-    convert_screen(now);
-    std::string error;
-    if (write_frame_png(now, kShotW, kShotH, name, error))
-        std::fprintf(stderr, "korvane: saved %s\n", name.c_str());
-    else
+    if (!name.empty()) {
+        Frame now;
+        convert_screen(now);
+        if (write_frame_png(now, kShotW, kShotH, name, error)) error.clear();
+    }
+    if (error.empty()) {
+        std::string shown = pc::message_text(name, 200);
+        std::fprintf(stderr, "korvane: saved %s\n", shown.c_str());
+        shot_note_ = "screenshot saved: " + shown;
+    } else {
         std::fprintf(stderr, "korvane: %s\n", error.c_str());
+        shot_note_ = "screenshot not saved: " + error;
+    }
+    update_title();
 }
 
 SDL_Rect SdlWindowHost::screen_rect() const {
@@ -389,17 +410,16 @@ void SdlWindowHost::draw() {
 }
 
 void SdlWindowHost::present() {
-    int64_t began = clock_->now_us();
+    int64_t began = clock_->wall_us();
     draw();
     presenter_->show();
-    int64_t end = clock_->now_us();
+    int64_t end = clock_->wall_us();
     int64_t cost = end - began;
     // Up at once, down slowly: a wait must not start a present that will not fit.
     present_cost_us_ = cost > present_cost_us_ ? cost : (present_cost_us_ * 7 + cost) / 8;
     last_present_us_ = end;
     change_seen_us_ = -1;
     must_present_ = false;
-    ++presents_;
     open_sound();
     if (observer_) observer_(frames_.frame());
 }
@@ -410,13 +430,13 @@ void SdlWindowHost::present_if_due(int64_t time_left_us) {
         change_seen_us_ = -1;
         return;
     }
-    int64_t real = clock_->now_us();
-    if (change_seen_us_ < 0) change_seen_us_ = real;
+    int64_t wall = clock_->wall_us();
+    if (change_seen_us_ < 0) change_seen_us_ = wall;
     // Once per display refresh: a picture that stays 16 ms is still always shown.
     int64_t interval = std::min<int64_t>(refresh_us_, 16000) - 500;
-    if (real - last_present_us_ < interval) return;
+    if (wall - last_present_us_ < interval) return;
     bool fits = time_left_us < 0 || time_left_us > present_cost_us_ + kPresentSlackUs;
-    if (fits || real - change_seen_us_ >= kOverdueUs) present();
+    if (fits || wall - change_seen_us_ >= kOverdueUs) present();
 }
 
 bool SdlWindowHost::read_window(std::vector<uint32_t>& pixels, int& width, int& height) {

@@ -26,9 +26,10 @@ struct Options {
     bool speaker_filter = true;
     std::string config;  // settings file; empty: the XDG one
     bool no_config = false;
-    int window_width = 0, window_height = 0;  // from the settings file; 0: --scale or fit
+    int window_width = 0, window_height = 0;  // --window-size or the settings; 0: --scale
     std::string settings_file;                // the settings read for this run; empty: none
-    bool settings_writable = false;  // it may be written back at exit (not damaged or unreadable)
+    std::string screenshot_dir;      // from the settings; empty: korvane in the pictures folder
+    bool settings_writable = false;  // it may be written back at exit (it could be read)
     bool resume = true;              // keep the window's game for resuming, and offer a game kept
 
     // Recordings

@@ -8,12 +8,12 @@
 namespace host {
 namespace {
 
-bool due(const ScriptKey& k, int64_t frames, int64_t now_us) {
+bool due(const ScriptKey& k, int64_t frames, int64_t machine_us) {
     switch (k.when) {
         case ScriptKey::When::frame:
             return frames >= k.at;
         case ScriptKey::When::time:
-            return now_us >= k.at * 1000;
+            return machine_us >= k.at * 1000;
         case ScriptKey::When::blocking:
             return false;
     }
@@ -27,20 +27,20 @@ ScriptedKeys::ScriptedKeys(std::string script) : text_(std::move(script)), reade
     next_ = reader_.next();
 }
 
-void ScriptedKeys::deliver_due(int64_t frames, int64_t now_us) {
-    while (next_ && due(*next_, frames, now_us)) {
+void ScriptedKeys::deliver_due(int64_t frames, int64_t machine_us) {
+    while (next_ && due(*next_, frames, machine_us)) {
         deliver_key(next_->character, next_->scan);
         next_ = reader_.next();
     }
 }
 
-bool ScriptedKeys::give_next(int64_t frames, int64_t& now_us) {
+bool ScriptedKeys::give_next(int64_t frames, int64_t& machine_us) {
     if (!next_) return false;
     const ScriptKey k = *next_;
-    if (k.when == ScriptKey::When::time && k.at * 1000 > now_us) now_us = k.at * 1000;
+    if (k.when == ScriptKey::When::time && k.at * 1000 > machine_us) machine_us = k.at * 1000;
     deliver_key(k.character, k.scan);
     next_ = reader_.next();
-    deliver_due(frames, now_us);
+    deliver_due(frames, machine_us);
     return true;
 }
 

@@ -18,15 +18,15 @@ class ScriptedKeys {
     ScriptedKeys(const ScriptedKeys&) = delete;
     ScriptedKeys& operator=(const ScriptedKeys&) = delete;
 
-    // Keys whose moment has come (after game frame `frames`, with the virtual clock at now_us)
+    // Keys whose moment has come (after game frame `frames`, with the machine's time at machine_us)
     // enter the buffer. Keys go in script order: a key waits for its moment, and every key
     // behind it waits too. A key that finds the buffer full is lost, as with a real keyboard.
-    void deliver_due(int64_t frames, int64_t now_us);
+    void deliver_due(int64_t frames, int64_t machine_us);
 
     // The program blocks for a key with an empty buffer: nobody else can make the moment come,
     // so the clock jumps to a timed key and a frame key is handed over at once. False when the
     // script has no keys left.
-    bool give_next(int64_t frames, int64_t& now_us);
+    bool give_next(int64_t frames, int64_t& machine_us);
 
     bool any_left() const { return next_.has_value(); }
 

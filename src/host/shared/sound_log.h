@@ -5,7 +5,7 @@
 
 namespace host {
 
-// "T HZ": game time in milliseconds (whole when it is, else with the fraction, trailing zeros
+// "T HZ": machine time in milliseconds (whole when it is, else with the fraction, trailing zeros
 // dropped) and the frequency (0 = off), without a line end.
 std::string sound_log_line(int64_t t_us, uint16_t hz);
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <vector>
 
@@ -117,6 +118,16 @@ struct Change {
     uint16_t divisor;
 };
 
+// What the output of a silent speaker still depends on: when one sample leaves it exactly as it
+// was, every sample after it is the same, until the next change.
+struct Rest {
+    double sum, gain;
+    Biquad high_pass, low_pass;
+    double dc_x, dc_y;
+
+    bool operator==(const Rest& o) const { return std::memcmp(this, &o, sizeof *this) == 0; }
+};
+
 // The small speaker's overshoot and the DC blocker's droop can throw an edge past full scale at
 // low pitches; above the knee the level bends towards full scale and never reaches it, so the
 // loudest tones keep their shape instead of being flattened.
@@ -183,6 +194,29 @@ struct SpeakerSynth::Impl {
             ring[(whole + i) & (kRing - 1)] += d * (a[i] + mix * (b[i] - a[i]));
     }
 
+    // The silent output's state after the last sample, when that sample was silent too.
+    Rest last_quiet{};
+    bool quiet_seen = false;
+
+    // After a silent sample: true when it left everything as the one before it did, so that
+    // nothing changes any more until the next change.
+    bool came_to_rest(double gain) {
+        Rest now{sum, gain, high_pass, low_pass, dc_x, dc_y};
+        bool same = quiet_seen && now == last_quiet &&
+                    std::all_of(ring.begin(), ring.end(), [](float v) { return v == 0.0f; });
+        last_quiet = now;
+        quiet_seen = true;
+        return same;
+    }
+
+    // The sample index at which the next change is taken, or `end` when none comes before it.
+    int64_t next_change_sample(double per_us, int64_t end) const {
+        if (changes.empty()) return end;
+        double at = std::floor(changes.front().t_us * per_us);
+        return at < static_cast<double>(end) ? std::max(static_cast<int64_t>(at), next_sample)
+                                             : end;
+    }
+
     // A tone above the band edge is, to the ear, its own average: the speaker at rest.
     bool audible(uint16_t d) const { return d >= lowest_audible_divisor; }
 
@@ -198,6 +232,23 @@ struct SpeakerSynth::Impl {
             int to = -level;
             next_edge += half_period(to);
             step(at, to);
+        }
+    }
+
+    // Moves the running tone on to sample position `until` without laying its edges down: the
+    // level and the phase are where the edges would have left them.
+    void ride(double until) {
+        if (level == 0 || next_edge >= until) return;
+        if (!audible(divisor)) {
+            level = 0;
+            return;
+        }
+        double period = half_period(1) + half_period(-1);
+        double periods = std::floor((until - next_edge) / period) - 1.0;
+        if (periods > 0) next_edge += periods * period;  // whole periods leave the level as it is
+        while (next_edge < until) {
+            level = -level;
+            next_edge += half_period(level);
         }
     }
 
@@ -271,11 +322,46 @@ void SpeakerSynth::render_samples(int64_t count, std::vector<int16_t>& out) {
         double y = x - s.dc_x + s.dc_r * s.dc_y;
         s.dc_x = x;
         s.dc_y = y;
-        out.push_back(static_cast<int16_t>(std::round(soft_limit(y))));
+        int16_t sample = static_cast<int16_t>(std::round(soft_limit(y)));
+        out.push_back(sample);
         s.next_sample = n + 1;
+        if (sample != 0 || s.level != 0) {
+            s.quiet_seen = false;
+        } else if (s.came_to_rest(gain_)) {
+            // Each sample up to the next change is this one again.
+            int64_t until = s.next_change_sample(per_us, end);
+            out.insert(out.end(), static_cast<size_t>(until - s.next_sample), int16_t{0});
+            s.next_sample = until;
+            n = until - 1;
+        }
     }
     // Keep the running tone's next edge from lagging far behind when silence is long.
     if (s.level == 0) s.next_edge = static_cast<double>(s.next_sample);
+}
+
+void SpeakerSynth::skip_to(int64_t t_us) {
+    Impl& s = *impl_;
+    const int64_t to = samples_until(t_us);
+    if (to <= s.next_sample) return;
+    const double per_us = rate_ / 1e6;
+    while (!s.changes.empty() && s.changes.front().t_us * per_us < static_cast<double>(to)) {
+        double at = std::max(s.changes.front().t_us * per_us, static_cast<double>(s.next_sample));
+        s.ride(at);
+        s.apply(s.changes.front(), at);
+        s.changes.pop_front();
+    }
+    s.ride(static_cast<double>(to));
+    // The skipped sound has passed: the wave stands at its level, and the filters hold what a
+    // tone sounding on passes through them (nothing, in silence).
+    s.ring.fill(0.0f);
+    s.sum = s.level;
+    gain_ = volume_ / 100.0;
+    const double x = s.sum * kLevel * gain_;
+    for (Biquad* f : {&s.high_pass, &s.low_pass}) f->x1 = f->x2 = f->y1 = f->y2 = x;
+    s.dc_x = s.dc_y = x;
+    s.quiet_seen = false;
+    s.next_sample = to;
+    if (s.level == 0) s.next_edge = static_cast<double>(to);
 }
 
 int SpeakerSynth::latency_samples() const {

@@ -1,5 +1,5 @@
 // The PC keyboard's typematic repeat: a held key repeats after 500 ms, about 10.9 times a
-// second, and only the last key pressed repeats. Driven by the game's clock so that a recorded
+// second, and only the last key pressed repeats. Driven by the machine's clock so that a recorded
 // game repeats the same way. Used by the window and web hosts.
 #pragma once
 #include <cstdint>

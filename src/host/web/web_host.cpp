@@ -43,17 +43,21 @@ WebHost::WebHost(std::string script, bool scripted, int64_t max_frames)
     : run_(scripted ? std::move(script) : std::string(), max_frames),
       scripted_(scripted),
       synth_(48000, true, 100) {
-    last_yield_us_ = real_us();
+    last_yield_us_ = wall_us();
+    pace_.start(pc::clock_us(), running_wall_us());
 }
 
-int64_t WebHost::real_us() const {
+int64_t WebHost::wall_us() const {
     return static_cast<int64_t>(korvane_js_now_ms() * 1000.0);
 }
 
-// The game's clock stops while the page is hidden or unfocused, as the window's does.
-int64_t WebHost::now_us() {
-    if (scripted_) return run_.now_us();
-    return real_us() - static_cast<int64_t>(korvane_js_paused_ms() * 1000.0);
+int64_t WebHost::running_wall_us() const {
+    return wall_us() - static_cast<int64_t>(korvane_js_paused_ms() * 1000.0);
+}
+
+int64_t WebHost::key_time_us() {
+    // A scripted run's timed key comes at its time; a person's comes at once.
+    return scripted_ ? run_.machine_us() : pc::clock_us();
 }
 
 void WebHost::pump() {
@@ -97,11 +101,9 @@ void WebHost::feed_audio() {
         return;
     }
     int64_t t = pc::clock_us();
-    // After a wait for a key the clock jumps: the silence of the wait is not queued.
-    if (t - audio_rendered_us_ > 100000) {
-        std::vector<int16_t> skipped;
-        synth_.render_until(t - 20000, skipped);
-    }
+    // The machine time before the first feed, or a long stretch without a wait, is not queued:
+    // the page's sound would only fall behind by it.
+    if (t - audio_rendered_us_ > 100000) synth_.skip_to(t - 20000);
     samples_.clear();
     synth_.render_until(t, samples_);
     audio_rendered_us_ = t;
@@ -109,11 +111,11 @@ void WebHost::feed_audio() {
 }
 
 void WebHost::yield_if_due() {
-    int64_t now = real_us();
+    int64_t now = wall_us();
     if (now - last_yield_us_ < kYieldEveryUs) return;
     present();
     korvane_js_yield();
-    last_yield_us_ = real_us();
+    last_yield_us_ = wall_us();
 }
 
 void WebHost::wait_until(int64_t t_us) {
@@ -124,15 +126,16 @@ void WebHost::wait_until(int64_t t_us) {
     }
     feed_audio();
     present();  // what was drawn before the wait is seen during it
+    pace_.begin_wait(t_us, running_wall_us());
     for (;;) {
         pump();
-        int64_t left = t_us - now_us();
+        int64_t left = pace_.wall_of(t_us) - running_wall_us();
         if (left <= 0) break;
         if (korvane_js_paused()) {
             emscripten_sleep(kPausedSleepMs);
         } else if (left > kSpinUs) {
             emscripten_sleep(static_cast<unsigned>((left - kSpinUs / 2) / 1000));
-            last_yield_us_ = real_us();
+            last_yield_us_ = wall_us();
         } else {
             yield_if_due();
         }
@@ -161,6 +164,7 @@ void WebHost::wait_key() {
         pump();
         present();
     }
+    pace_.stood_until(pc::clock_us(), running_wall_us());
 }
 
 void WebHost::speaker(int64_t t_us, uint16_t, uint16_t divisor) {

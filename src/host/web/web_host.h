@@ -2,8 +2,9 @@
 // the BIOS buffer, the speaker plays through Web Audio, and every wait of the game yields to
 // the browser (Asyncify), so the game keeps its loops as they are. A scripted run (URL keys)
 // uses a virtual clock like the headless host, so it matches a native run byte for byte. A
-// picture is handed over as soon as the game waits after drawing it; while the page is hidden
-// or unfocused the game's clock stands still.
+// picture is handed over as soon as the game waits after drawing it. A played run paces machine
+// time on the page's wall clock (WallPace), which stands still while the page is hidden or
+// unfocused.
 // Built only by Emscripten; made by web_main.cpp.
 #pragma once
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include "host/shared/scripted_run.h"
 #include "host/shared/speaker_synth.h"
 #include "host/shared/typematic.h"
+#include "host/shared/wall_pace.h"
 #include "platform/host.h"
 
 namespace host {
@@ -25,10 +27,10 @@ class WebHost final : public pc::Host {
     // < 0 runs on.
     WebHost(std::string script, bool scripted, int64_t max_frames);
 
-    int64_t now_us() override;
     void wait_until(int64_t t_us) override;
     void poll() override;
     void wait_key() override;
+    int64_t key_time_us() override;
     void speaker(int64_t t_us, uint16_t hz, uint16_t divisor) override;
     void frame_end() override;
 
@@ -36,13 +38,16 @@ class WebHost final : public pc::Host {
     void present();
 
   private:
-    int64_t real_us() const;
+    // The page's wall clock, and the same less the time the page was paused.
+    int64_t wall_us() const;
+    int64_t running_wall_us() const;
     void pump();
     void feed_audio();
     void yield_if_due();
 
-    ScriptedRun run_;  // the script, a scripted run's clock, and the frames of any run
+    ScriptedRun run_;  // the script, a scripted run's time, and the frames of any run
     bool scripted_;
+    WallPace pace_;  // a played run's, on the running wall clock
     int64_t last_yield_us_ = 0;
     int64_t audio_rendered_us_ = 0;
     Typematic typematic_;

@@ -3,14 +3,20 @@
 // writes over a damaged file.
 #include "host/files/settings.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/program/command_line.h"
@@ -49,6 +55,10 @@ std::string slurp(const fs::path& p) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+size_t test_lines(const std::string& text) {
+    return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
 host::ParseOutcome parse(std::vector<std::string> args, host::Options& options) {
     args.insert(args.begin(), "korvane");
     std::vector<const char*> argv;
@@ -70,7 +80,7 @@ TEST(Settings, GoodAndBadFiles) {
         {"every key, comments, spaces, any case",
          "# mine\n\nwindow_size = 960x720\nfullscreen=TRUE   # on the TV\n  volume =  40\n"
          "mute = no\nspeaker_filter = off\naspect = yes\ninteger_scale = 1\nmachine = AT\n"
-         "type_start = false\nresume = off\n",
+         "type_start = false\nscreenshot_dir = ~/shots # F12\nresume = off\n",
          R::ok, "", 40, true},
         {"empty", "", R::ok, "", -1, false},
         {"windows line ends", "volume = 30\r\nmute = true\r\n", R::ok, "", 30, false},
@@ -120,6 +130,7 @@ TEST(Settings, GoodAndBadFiles) {
     EXPECT_TRUE(*s.integer_scale);
     EXPECT_EQ(*s.machine, pc::MachineKind::at);
     EXPECT_FALSE(*s.type_start);
+    EXPECT_EQ(*s.screenshot_dir, "~/shots");
     EXPECT_FALSE(*s.resume);
 }
 
@@ -133,24 +144,56 @@ TEST(Settings, NulInTheFileIsDamage) {
     EXPECT_EQ(s.volume.value_or(-1), 1);
 }
 
+// Runs call on a thread while standing by as a writer of fifo. Should call open the FIFO to
+// read it, it is let go at once (it reads an empty file) and true comes back, where otherwise
+// it would wait for a writer for ever.
+template <class Call>
+bool opens_fifo(const fs::path& fifo, Call call) {
+    std::future<void> done = std::async(std::launch::async, call);
+    bool opened = false;
+    while (done.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) {
+            opened = true;
+            close(fd);
+        }
+        std::this_thread::yield();
+    }
+    done.get();
+    return opened;
+}
+
 TEST(Settings, UnreadableFiles) {
     fs::path d = fresh_dir("unreadable");
     fs::create_directories(d / "a_directory");
     put(d / "huge", std::string(100000, '#'));
-    for (const char* name : {"a_directory", "huge"}) {
+    ASSERT_EQ(mkfifo((d / "a_fifo").c_str(), 0600), 0);
+    fs::create_symlink("/dev/null", d / "a_device");
+    const std::pair<const char*, const char*> cases[] = {
+        {"a_directory", "a directory"},
+        {"huge", "larger than 64 KB"},
+        {"a_fifo", "a FIFO"},
+        {"a_device", "a device"},
+    };
+    for (const auto& [name, why] : cases) {
         SCOPED_TRACE(name);
-        host::Settings s;
-        std::string message;
         std::string path = (d / name).string();
-        EXPECT_EQ(host::read_settings(path, s, message), host::SettingsRead::unreadable);
-        EXPECT_NE(message.find(path), std::string::npos) << message;
-        // ... and never written over.
-        host::Settings change;
-        change.volume = 10;
-        EXPECT_FALSE(host::write_settings(path, change, message));
+        bool opened = opens_fifo(d / "a_fifo", [&] {
+            host::Settings s;
+            std::string message;
+            EXPECT_EQ(host::read_settings(path, s, message), host::SettingsRead::unreadable);
+            EXPECT_NE(message.find(path), std::string::npos) << message;
+            EXPECT_NE(message.find(why), std::string::npos) << message;
+            // ... and never written over.
+            host::Settings change;
+            change.volume = 10;
+            EXPECT_FALSE(host::write_settings(path, change, message));
+        });
+        EXPECT_FALSE(opened);
     }
     EXPECT_TRUE(fs::is_directory(d / "a_directory"));
     EXPECT_EQ(fs::file_size(d / "huge"), 100000u);
+    EXPECT_EQ(fs::status(d / "a_fifo").type(), fs::file_type::fifo);
 }
 
 TEST(Settings, WhereTheFileIsLookedFor) {
@@ -239,43 +282,106 @@ TEST_F(SettingsOnTheCommandLine, NoConfigAndHeadlessLeaveTheFileAlone) {
     EXPECT_FALSE(parse({"--no-config", "--config", other.string()}, both).run);
 }
 
-TEST_F(SettingsOnTheCommandLine, DamagedFileGivesOneLineAndIsNotWrittenBack) {
+TEST_F(SettingsOnTheCommandLine, AFileThatCannotBeReadIsNamedAndTheDefaultsStand) {
+    fs::path xdg = dir_ / "korvane/korvane.conf";
+    fs::path fifo = dir_ / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        std::vector<std::string> args;
+        const char* in_place_of_xdg;  // "fifo" or "dir" there instead of the file, or null
+        const char* said;             // "": nothing
+    } cases[] = {
+        {{}, "fifo", "a FIFO, not a file; the defaults are used"},
+        {{}, "dir", "a directory, not a file; the defaults are used"},
+        {{"--config", fifo.string()}, nullptr, "a FIFO, not a file; the defaults are used"},
+        {{"--headless", "--config", fifo.string()}, nullptr, "a FIFO"},
+        {{"--headless", "--config", "/dev/zero"}, nullptr, "'/dev/zero': a device, not a file"},
+        {{"--headless", "--config", dir_.string()}, nullptr, "a directory"},
+        {{"--headless", "--config", "none.conf"},
+         nullptr,
+         "no settings file 'none.conf'; the defaults are used"},
+        {{"--config", "none.conf"}, nullptr, "no settings file 'none.conf'"},
+        {{}, nullptr, ""},  // the XDG file not made yet: nothing to say
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args) + (c.in_place_of_xdg ? c.in_place_of_xdg : ""));
+        fs::remove_all(xdg);
+        if (c.in_place_of_xdg && std::string(c.in_place_of_xdg) == "fifo")
+            ASSERT_EQ(mkfifo(xdg.c_str(), 0600), 0);
+        else if (c.in_place_of_xdg)
+            fs::create_directory(xdg);
+        host::Options o;
+        host::ParseOutcome r;
+        EXPECT_FALSE(opens_fifo(c.in_place_of_xdg ? xdg : fifo, [&] { r = parse(c.args, o); }));
+        EXPECT_TRUE(r.run);
+        if (*c.said) {
+            EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+            EXPECT_EQ(test_lines(r.err), 1u) << r.err;
+        } else {
+            EXPECT_EQ(r.err, "");
+        }
+        EXPECT_EQ(o.volume, 100);
+        EXPECT_EQ(o.machine, pc::MachineKind::pc);
+    }
+}
+
+TEST_F(SettingsOnTheCommandLine, ADamagedLineIsNamedAndIgnoredAndTheFileStillSaves) {
     fs::path f = dir_ / "korvane/korvane.conf";
     put(f, "volume = 70\nvolume = loud\n");
     host::Options o;
     host::ParseOutcome r = parse({}, o);
     ASSERT_TRUE(r.run);
     EXPECT_EQ(r.err, "korvane: " + f.string() +
-                         ":2: volume must be a percentage, 0 to 100, not 'loud'; the defaults "
-                         "stand for it\n");
+                         ":2: volume must be a percentage, 0 to 100, not 'loud'; that line is "
+                         "ignored\n");
     EXPECT_EQ(o.volume, 70);
-    EXPECT_FALSE(o.settings_writable);
-    host::Settings change;
-    change.volume = 10;
-    std::string message;
-    EXPECT_FALSE(host::write_settings(f.string(), change, message));
-    EXPECT_NE(message.find("damaged"), std::string::npos) << message;
-    EXPECT_EQ(slurp(f), "volume = 70\nvolume = loud\n");
+    EXPECT_TRUE(o.settings_writable);
 }
 
-TEST(Settings, WritingBackKeepsThePlayersLines) {
-    fs::path f = fresh_dir("write") / "k.conf";
-    put(f, "# my settings\nvolume = 70   # quiet at night\n\nmachine = at\n");
+TEST(Settings, WritingBackChangesOnlyTheLinesOfTheKeysItSaves) {
     host::Settings change;
     change.volume = 40;
     change.window_width = 1024;
     change.window_height = 768;
     change.mute = true;
+    const std::pair<const char*, const char*> cases[] = {
+        {"# my settings\nvolume = 70   # quiet at night\n\nmachine = at\n",
+         "# my settings\nvolume = 40  # quiet at night\n\nmachine = at\n"
+         "window_size = 1024x768\nmute = true\n"},
+        // An unknown key, a damaged line of a key not saved, a line without '=': kept as they
+        // are, so that the file never stops being saved.
+        {"colour = blue\n  machine = vax  \nfullscreen\n",
+         "colour = blue\n  machine = vax  \nfullscreen\n"
+         "window_size = 1024x768\nvolume = 40\nmute = true\n"},
+        // A damaged value of a key being saved gives way to the new one, every time it comes.
+        {"window_size = 200x100\nvolume = loud\nvolume = 5\n",
+         "window_size = 1024x768\nvolume = 40\nvolume = 40\nmute = true\n"},
+        {"fullscreen = true\r\nvolume = 9\r\n",
+         "fullscreen = true\r\nvolume = 40\r\nwindow_size = 1024x768\nmute = true\n"},
+        {"fullscreen = true",
+         "fullscreen = true\nwindow_size = 1024x768\nvolume = 40\nmute = true\n"},
+        {"x = \x01\xff\nmu\tte = yes\n",
+         "x = \x01\xff\nmu\tte = yes\nwindow_size = 1024x768\nvolume = 40\nmute = true\n"},
+    };
+    for (const auto& [before, after] : cases) {
+        SCOPED_TRACE(before);
+        fs::path f = fresh_dir("write") / "k.conf";
+        put(f, before);
+        std::string message;
+        ASSERT_TRUE(host::write_settings(f.string(), change, message)) << message;
+        EXPECT_EQ(slurp(f), after);
+    }
+    // A line that is not text is kept too.
+    fs::path f = fresh_dir("write_nul") / "k.conf";
+    std::string nul("speaker_filter = o\0n\n", 21);
+    put(f, nul);
     std::string message;
     ASSERT_TRUE(host::write_settings(f.string(), change, message)) << message;
-    EXPECT_EQ(slurp(f),
-              "# my settings\nvolume = 40  # quiet at night\n\nmachine = at\n"
-              "window_size = 1024x768\nmute = true\n");
+    EXPECT_EQ(slurp(f), nul + "window_size = 1024x768\nvolume = 40\nmute = true\n");
     host::Settings back;
-    EXPECT_EQ(host::read_settings(f.string(), back, message), host::SettingsRead::ok);
+    EXPECT_EQ(host::read_settings(f.string(), back, message), host::SettingsRead::damaged);
     EXPECT_EQ(*back.volume, 40);
     EXPECT_EQ(*back.window_width, 1024);
-    EXPECT_EQ(*back.machine, pc::MachineKind::at);
 }
 
 TEST(Settings, WritingANewFileMakesItsDirectory) {

@@ -33,7 +33,7 @@ struct DeliveryCase {
     const char* script;
     const char* steps;  // f: frame_end, w: wait_key, p: poll, tN: wait_until(N ms)
     const char* buffer;
-    int64_t now_ms;
+    int64_t machine_ms;  // the run's machine time after the steps
 };
 
 TEST(HeadlessKeys, DeliveredInOrderAtTheirMoment) {
@@ -73,7 +73,7 @@ TEST(HeadlessKeys, DeliveredInOrderAtTheirMoment) {
             }
         }
         EXPECT_EQ(buffer_contents(), c.buffer) << c.script << " / " << c.steps;
-        EXPECT_EQ(h.now_us(), c.now_ms * 1000) << c.script << " / " << c.steps;
+        EXPECT_EQ(h.key_time_us(), c.machine_ms * 1000) << c.script << " / " << c.steps;
         pc::set_host(nullptr);
     }
 }

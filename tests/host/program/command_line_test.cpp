@@ -74,6 +74,14 @@ TEST(CommandLine, WindowOptionsLandInTheirFields) {
     EXPECT_EQ(o.replay, "p.txt");
 }
 
+TEST(CommandLine, WindowSizeAsTheSettingsFileSaysIt) {
+    Parsed p = parse({"--window-size", "1024X700"});
+    ASSERT_TRUE(p.outcome.run) << p.outcome.err;
+    EXPECT_EQ(p.options.window_width, 1024);
+    EXPECT_EQ(p.options.window_height, 700);
+    EXPECT_EQ(p.options.scale, 0);
+}
+
 TEST(CommandLine, EveryAdapterName) {
     const std::pair<const char*, pc::Adapter> cases[] = {
         {"vga", pc::Adapter::vga},         {"cga", pc::Adapter::cga},
@@ -130,6 +138,10 @@ TEST(CommandLine, BadInputEndsWithStatus2AndSaysWhat) {
         {{"--max-frames", "0"}, "--max-frames"},
         {{"--volume", "101"}, "--volume"},
         {{"--scale", "-2"}, "--scale"},
+        {{"--window-size", "200x100"}, "--window-size: '200x100' is not WIDTHxHEIGHT"},
+        {{"--window-size", "800"}, "--window-size"},
+        {{"--window-size", ""}, "--window-size"},
+        {{"--window-size", "800x600", "--scale", "2"}, "--scale"},
         {{"--shot", "x:f.bin"}, "x:f.bin"},
         {{"--shot", "0:f.bin"}, "0:f.bin"},
         {{"--shot", ":f.bin"}, ":f.bin"},

@@ -171,10 +171,10 @@ class ScriptedHost : public pc::Host {
     int64_t calls = 0;
     std::string log;  // p w k f: the calls that reached this host
 
-    int64_t now_us() override { return 0; }
     void wait_until(int64_t) override { call('w'); }
     void poll() override { call('p'); }
     void wait_key() override { call('k'); }
+    int64_t key_time_us() override { return 0; }
     void speaker(int64_t, uint16_t, uint16_t) override {}
     void frame_end() override { call('f'); }
 

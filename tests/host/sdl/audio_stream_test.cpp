@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -22,13 +23,15 @@ struct Tone {
 struct Script {
     Tone tone;
     int64_t stall_from_us = -1, stall_us = 0;  // the game thread does nothing then
+    bool stall_moves_pace = false;  // the machine's time stood still through it (the window's)
     int64_t pause_from_us = -1, pause_us = 0;  // the game is paused then
     int64_t mute_at_us = -1;
     int64_t length_us = 600000;
 };
 
-// Game time runs with real time, less the pauses; the game hands in a change when its thread
-// first gets to it, and reports its clock every quarter millisecond unless stalled.
+// Game time runs with real time, less the pauses (and the stall, when it moved the pace); the
+// game hands in a change when its thread first gets to it, and reports its clock every quarter
+// millisecond unless stalled.
 std::vector<int16_t> play(const Script& s, bool filter = false) {
     host::AudioStream stream(kRate, kFrames, filter, 100);
     std::vector<int16_t> out;
@@ -41,6 +44,8 @@ std::vector<int16_t> play(const Script& s, bool filter = false) {
         int64_t game = real - (real >= s.pause_from_us && s.pause_from_us >= 0
                                    ? std::min(real - s.pause_from_us, s.pause_us)
                                    : 0);
+        if (s.stall_moves_pace && s.stall_from_us >= 0)
+            game -= std::clamp<int64_t>(real - s.stall_from_us, 0, s.stall_us);
         if (!stalled) {
             if (!on_given && game >= s.tone.on_us) {
                 stream.change(s.tone.on_us, s.tone.divisor);
@@ -138,6 +143,22 @@ TEST(AudioStream, SoundsWithinTheLatencyLimit) {
     long late_us = r.first * 1000000L / kRate - 100000;
     EXPECT_GE(late_us, 0);
     EXPECT_LE(late_us, stream.latency_ms() * 1000);
+}
+
+// A stall after which the window moved its pace (the machine's clock stood still): the next
+// tone comes at the lag after the machine gets to it, and lasts as long as it did, however
+// short the stall was.
+TEST(AudioStream, AMovedPaceKeepsTheLag) {
+    int64_t lag_us = host::AudioStream(kRate, kFrames, false, 100).lag_us();
+    for (int64_t stall_us : {55000, 150000}) {
+        SCOPED_TRACE(stall_us);
+        Script s{{100000, 400000, k440}, 50000, stall_us, true};
+        Shape r = shape(play(s), kHalf440);
+        long start_us = r.first * 1000000L / kRate,
+             length_us = (r.last - r.first) * 1000000L / kRate;
+        EXPECT_NEAR(start_us, 100000 + stall_us + lag_us, 1000);
+        EXPECT_NEAR(length_us, 300000, 1000);
+    }
 }
 
 // The largest step between neighbouring samples in [from, to).

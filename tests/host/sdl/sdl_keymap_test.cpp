@@ -3,79 +3,86 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "support/pc_key_cases.h"
+
 namespace {
 
-struct Case {
-    SDL_Scancode code;
-    uint16_t mod;
-    int character;  // -1: the key does not reach the game
-    int scan;
-};
+// The table's keys by their SDL scancode.
+SDL_Scancode sdl_code(std::string_view key) {
+    if (key.size() == 4 && key.starts_with("Key"))
+        return static_cast<SDL_Scancode>(SDL_SCANCODE_A + (key[3] - 'A'));
+    if (key.size() == 6 && key.starts_with("Digit"))
+        return key[5] == '0' ? SDL_SCANCODE_0
+                             : static_cast<SDL_Scancode>(SDL_SCANCODE_1 + (key[5] - '1'));
+    if (key.size() <= 3 && key[0] == 'F')
+        return static_cast<SDL_Scancode>(SDL_SCANCODE_F1 + std::stoi(std::string(key.substr(1))) -
+                                         1);
+    const std::pair<std::string_view, SDL_Scancode> named[] = {
+        {"Minus", SDL_SCANCODE_MINUS},
+        {"Equal", SDL_SCANCODE_EQUALS},
+        {"BracketLeft", SDL_SCANCODE_LEFTBRACKET},
+        {"Semicolon", SDL_SCANCODE_SEMICOLON},
+        {"Quote", SDL_SCANCODE_APOSTROPHE},
+        {"Backquote", SDL_SCANCODE_GRAVE},
+        {"Backslash", SDL_SCANCODE_BACKSLASH},
+        {"Comma", SDL_SCANCODE_COMMA},
+        {"Slash", SDL_SCANCODE_SLASH},
+        {"Space", SDL_SCANCODE_SPACE},
+        {"Enter", SDL_SCANCODE_RETURN},
+        {"NumpadEnter", SDL_SCANCODE_KP_ENTER},
+        {"Escape", SDL_SCANCODE_ESCAPE},
+        {"Backspace", SDL_SCANCODE_BACKSPACE},
+        {"Tab", SDL_SCANCODE_TAB},
+        {"ArrowUp", SDL_SCANCODE_UP},
+        {"ArrowDown", SDL_SCANCODE_DOWN},
+        {"ArrowLeft", SDL_SCANCODE_LEFT},
+        {"ArrowRight", SDL_SCANCODE_RIGHT},
+        {"Numpad8", SDL_SCANCODE_KP_8},
+        {"Numpad2", SDL_SCANCODE_KP_2},
+        {"Numpad4", SDL_SCANCODE_KP_4},
+        {"Numpad6", SDL_SCANCODE_KP_6},
+        {"Home", SDL_SCANCODE_HOME},
+        {"PageDown", SDL_SCANCODE_PAGEDOWN},
+        {"Delete", SDL_SCANCODE_DELETE},
+        {"NumpadSubtract", SDL_SCANCODE_KP_MINUS},
+        {"NumpadMultiply", SDL_SCANCODE_KP_MULTIPLY},
+        {"ShiftLeft", SDL_SCANCODE_LSHIFT},
+        {"ControlRight", SDL_SCANCODE_RCTRL},
+        {"Pause", SDL_SCANCODE_PAUSE},
+    };
+    for (const auto& [name, code] : named)
+        if (name == key) return code;
+    return SDL_SCANCODE_UNKNOWN;
+}
+
+void expect_key(SDL_Scancode code, uint16_t mod, int character, int scan) {
+    SCOPED_TRACE(testing::Message() << SDL_GetScancodeName(code) << " mod " << mod);
+    auto k = host::sdl_key(code, mod);
+    if (character < 0) {
+        EXPECT_FALSE(k.has_value());
+        return;
+    }
+    ASSERT_TRUE(k.has_value());
+    EXPECT_EQ(k->character, character);
+    EXPECT_EQ(k->scan, scan);
+}
 
 TEST(SdlKeymap, KeysGiveThePcCharacterAndScanCode) {
-    const Case cases[] = {
-        {SDL_SCANCODE_A, KMOD_NONE, 'a', 30},
-        {SDL_SCANCODE_A, KMOD_LSHIFT, 'A', 30},
-        {SDL_SCANCODE_A, KMOD_CAPS, 'A', 30},
-        {SDL_SCANCODE_A, KMOD_CAPS | KMOD_RSHIFT, 'a', 30},
-        {SDL_SCANCODE_Y, KMOD_NONE, 'y', 21},
-        {SDL_SCANCODE_N, KMOD_LSHIFT, 'N', 49},
-        {SDL_SCANCODE_Q, KMOD_NONE, 'q', 16},
-        {SDL_SCANCODE_M, KMOD_NONE, 'm', 50},
-        {SDL_SCANCODE_C, KMOD_LCTRL, 3, 46},
-        {SDL_SCANCODE_X, KMOD_LALT, 0, 45},
-        {SDL_SCANCODE_0, KMOD_NONE, '0', 11},
-        {SDL_SCANCODE_1, KMOD_NONE, '1', 2},
-        {SDL_SCANCODE_5, KMOD_NONE, '5', 6},
-        {SDL_SCANCODE_9, KMOD_NONE, '9', 10},
-        {SDL_SCANCODE_8, KMOD_LSHIFT, '*', 9},
-        {SDL_SCANCODE_1, KMOD_CAPS, '1', 2},  // caps lock is for letters only
-        {SDL_SCANCODE_3, KMOD_LALT, 0, 122},
-        {SDL_SCANCODE_SLASH, KMOD_LSHIFT, '?', 53},
-        {SDL_SCANCODE_APOSTROPHE, KMOD_NONE, '\'', 40},
-        {SDL_SCANCODE_RETURN, KMOD_NONE, 13, 28},
-        {SDL_SCANCODE_KP_ENTER, KMOD_NONE, 13, 28},
-        {SDL_SCANCODE_ESCAPE, KMOD_NONE, 27, 1},
-        {SDL_SCANCODE_SPACE, KMOD_NONE, 32, 57},
-        {SDL_SCANCODE_SPACE, KMOD_LSHIFT, 32, 57},
-        {SDL_SCANCODE_BACKSPACE, KMOD_NONE, 8, 14},
-        {SDL_SCANCODE_TAB, KMOD_NONE, 9, 15},
-        {SDL_SCANCODE_TAB, KMOD_LSHIFT, 0, 15},
-        {SDL_SCANCODE_UP, KMOD_NONE, 0, 72},
-        {SDL_SCANCODE_LEFT, KMOD_NONE, 0, 75},
-        {SDL_SCANCODE_RIGHT, KMOD_NONE, 0, 77},
-        {SDL_SCANCODE_DOWN, KMOD_NONE, 0, 80},
-        {SDL_SCANCODE_UP, KMOD_LSHIFT, 0, 72},
-        {SDL_SCANCODE_KP_8, KMOD_NONE, 0, 72},
-        {SDL_SCANCODE_KP_4, KMOD_NUM, 0, 75},
-        {SDL_SCANCODE_KP_6, KMOD_NONE, 0, 77},
-        {SDL_SCANCODE_KP_2, KMOD_NUM, 0, 80},
-        {SDL_SCANCODE_HOME, KMOD_NONE, 0, 71},
-        {SDL_SCANCODE_PAGEDOWN, KMOD_NONE, 0, 81},
-        {SDL_SCANCODE_DELETE, KMOD_NONE, 0, 83},
-        {SDL_SCANCODE_KP_MINUS, KMOD_NONE, '-', 74},
-        {SDL_SCANCODE_F1, KMOD_NONE, 0, 59},
-        {SDL_SCANCODE_F10, KMOD_NONE, 0, 68},
-        {SDL_SCANCODE_F1, KMOD_LSHIFT, 0, 84},
-        {SDL_SCANCODE_F2, KMOD_LCTRL, 0, 95},
-        {SDL_SCANCODE_F3, KMOD_LALT, 0, 106},
-        {SDL_SCANCODE_F11, KMOD_NONE, -1, 0},
-        {SDL_SCANCODE_F12, KMOD_NONE, -1, 0},
-        {SDL_SCANCODE_LSHIFT, KMOD_LSHIFT, -1, 0},
-        {SDL_SCANCODE_RCTRL, KMOD_NONE, -1, 0},
-        {SDL_SCANCODE_PAUSE, KMOD_NONE, -1, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << SDL_GetScancodeName(c.code) << " mod " << c.mod);
-        auto k = host::sdl_key(c.code, c.mod);
-        if (c.character < 0) {
-            EXPECT_FALSE(k.has_value());
-            continue;
-        }
-        ASSERT_TRUE(k.has_value());
-        EXPECT_EQ(k->character, c.character);
-        EXPECT_EQ(k->scan, c.scan);
+    for (const test::PcKeyCase& c : test::kPcKeyCases) {
+        SDL_Scancode code = sdl_code(c.key);
+        ASSERT_NE(code, SDL_SCANCODE_UNKNOWN) << c.key;
+        uint16_t mod = (c.shift ? KMOD_LSHIFT : 0) | (c.ctrl ? KMOD_LCTRL : 0) |
+                       (c.alt ? KMOD_LALT : 0) | (c.caps ? KMOD_CAPS : 0);
+        expect_key(code, mod, c.character, c.scan);
     }
+    // SDL's own modifiers: either shift, and Num Lock, which the keypad does not heed.
+    expect_key(SDL_SCANCODE_A, KMOD_CAPS | KMOD_RSHIFT, 'a', 30);
+    expect_key(SDL_SCANCODE_KP_4, KMOD_NUM, 0, 75);
+    expect_key(SDL_SCANCODE_KP_2, KMOD_NUM, 0, 80);
 }
 
 TEST(SdlKeymap, ControllerButtonsActAsKeys) {

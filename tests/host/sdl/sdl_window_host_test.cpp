@@ -19,19 +19,20 @@
 #include "host/sdl/window_keys.h"
 #include "platform/machine.h"
 #include "platform/services.h"
+#include "platform/timing.h"
 
 namespace {
 
-// Real time that only moves when a wait asks it to (or the test does).
-class VirtualClock : public host::HostClock {
+// A wall clock that only moves when a wait asks it to (or the test does).
+class VirtualWallClock : public host::WallClock {
   public:
-    explicit VirtualClock(int64_t* now) : now_(now) {}
-    int64_t now_us() override { return *now_; }
-    void sleep_until(int64_t t) override { *now_ = std::max(*now_, t); }
-    void nap_until(int64_t t) override { *now_ = std::max(*now_, t); }
+    explicit VirtualWallClock(int64_t* wall) : wall_(wall) {}
+    int64_t wall_us() override { return *wall_; }
+    void sleep_until(int64_t t) override { *wall_ = std::max(*wall_, t); }
+    void nap_until(int64_t t) override { *wall_ = std::max(*wall_, t); }
 
   private:
-    int64_t* now_;
+    int64_t* wall_;
 };
 
 class WindowHost : public testing::Test {
@@ -49,7 +50,8 @@ class WindowHost : public testing::Test {
     std::unique_ptr<host::SdlWindowHost> open(host::Options options = {}) {
         if (options.scale == 0) options.scale = 2;
         std::string error;
-        auto h = host::SdlWindowHost::open(options, error, std::make_unique<VirtualClock>(&real_));
+        auto h =
+            host::SdlWindowHost::open(options, error, std::make_unique<VirtualWallClock>(&wall_));
         EXPECT_TRUE(h) << error;
         if (h) pc::set_host(h.get());
         return h;
@@ -78,7 +80,7 @@ class WindowHost : public testing::Test {
 
     // A poll after the host's own minimum gap between looks at the events.
     void poll(host::SdlWindowHost& h) {
-        real_ += 1000;
+        wall_ += 1000;
         h.poll();
     }
 
@@ -96,7 +98,7 @@ class WindowHost : public testing::Test {
         return out;
     }
 
-    int64_t real_ = 1000000;
+    int64_t wall_ = 1000000;
 };
 
 uint32_t rgb_at(const std::vector<uint32_t>& px, int w, int x, int y) {
@@ -267,7 +269,7 @@ TEST_F(WindowHost, SoundAndHelpKeysChangeTheSoundAndTheTitle) {
     };
     const Step steps[] = {
         {SDL_SCANCODE_EQUALS, KMOD_LCTRL, 100, false, "Korvane"},
-        {SDL_SCANCODE_KP_PLUS, KMOD_LCTRL, 100, false, "Korvane"},  // at the top
+        {SDL_SCANCODE_KP_PLUS, KMOD_LCTRL, 100, false, "Korvane (volume 100%, the loudest)"},
         {SDL_SCANCODE_M, KMOD_LCTRL, 100, true, "Korvane (sound off)"},
         {SDL_SCANCODE_MINUS, KMOD_LCTRL, 90, true, "Korvane (sound off)"},
         {SDL_SCANCODE_EQUALS, KMOD_LCTRL, 100, false, "Korvane"},  // louder unmutes
@@ -283,6 +285,13 @@ TEST_F(WindowHost, SoundAndHelpKeysChangeTheSoundAndTheTitle) {
         EXPECT_EQ(h->muted(), s.muted);
         EXPECT_EQ(title(), s.title);
     }
+    // The note that the sound is at its top leaves the title after a while.
+    send_key(SDL_SCANCODE_EQUALS, KMOD_LCTRL);
+    poll(*h);
+    EXPECT_EQ(title(), "Korvane (volume 100%, the loudest)");
+    wall_ += 2500000;
+    poll(*h);
+    EXPECT_EQ(title(), "Korvane");
     for (int i = 0; i < 12; ++i) send_key(SDL_SCANCODE_KP_MINUS, KMOD_LCTRL);
     poll(*h);
     EXPECT_EQ(h->volume(), 0);
@@ -342,17 +351,123 @@ TEST_F(WindowHost, SizeAndVolumeAreWrittenAtExitAndReadOnTheNextStart) {
         pc::set_host(nullptr);
     }
     EXPECT_EQ(file_text(conf), written);  // nothing changed, nothing written
-    // A damaged file keeps what it holds, whatever the player changes.
-    std::string damaged = "volume = 60\nvolume = 6O\n";
+    // A damaged line stays as it is, and what the player changes is still saved.
     {
-        std::ofstream(conf, std::ios::binary) << damaged;
+        std::ofstream(conf, std::ios::binary) << "volume = 60\nvolume = 6O\ncolour = red\n";
         auto h = open(options_from({"--config", conf}));
         ASSERT_TRUE(h);
         send_key(SDL_SCANCODE_M, KMOD_LCTRL);
         poll(*h);
         pc::set_host(nullptr);
     }
-    EXPECT_EQ(file_text(conf), damaged);
+    EXPECT_EQ(file_text(conf), "volume = 60\nvolume = 6O\ncolour = red\nmute = true\n");
+}
+
+TEST_F(WindowHost, TheSizeSavedAndTheScaleAskedForFitTheScreen) {
+    SDL_Rect usable;
+    {
+        auto h = open();
+        ASSERT_TRUE(h);
+        ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0) << SDL_GetError();
+        pc::set_host(nullptr);
+    }
+    ASSERT_LT(usable.w, 320 * 32);
+    std::string conf = testing::TempDir() + "window_fit/korvane.conf";
+    std::filesystem::remove_all(testing::TempDir() + "window_fit");
+    struct Case {
+        int w, h;  // what a window manager made of the window
+        std::string saved;
+    } cases[] = {
+        {200, 100, "window_size = 320x200"},
+        {100, 900, "window_size = 320x" + std::to_string(std::min(900, usable.h))},
+        {usable.w + 500, usable.h + 1,
+         "window_size = " + std::to_string(usable.w) + "x" + std::to_string(usable.h)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.saved);
+        {
+            auto h = open(options_from({"--config", conf, "--window-size", "800x600"}));
+            ASSERT_TRUE(h);
+            SDL_SetWindowMinimumSize(h->window(), 1, 1);
+            SDL_SetWindowSize(h->window(), c.w, c.h);
+            poll(*h);
+            pc::set_host(nullptr);
+        }
+        std::string text = file_text(conf);
+        EXPECT_NE(text.find(c.saved + "\n"), std::string::npos) << text;
+        host::Options next = options_from({"--config", conf});  // taken as it is
+        EXPECT_EQ("window_size = " + std::to_string(next.window_width) + "x" +
+                      std::to_string(next.window_height),
+                  c.saved);
+    }
+    // The largest multiple that fits, in the same shape.
+    for (bool aspect : {true, false}) {
+        host::Options o;
+        o.scale = 32;
+        o.no_aspect = !aspect;
+        auto h = open(o);
+        ASSERT_TRUE(h);
+        int w = 0, wh = 0;
+        SDL_GetWindowSize(h->window(), &w, &wh);
+        EXPECT_LE(w, usable.w);
+        EXPECT_LE(wh, usable.h);
+        EXPECT_EQ(w % 320, 0);
+        EXPECT_EQ(wh, w / 320 * (aspect ? 240 : 200));
+        int next = w / 320 + 1, lh = aspect ? 240 : 200;
+        EXPECT_TRUE(320 * next > usable.w || lh * next > usable.h) << w << "x" << wh;
+        pc::set_host(nullptr);
+    }
+}
+
+TEST_F(WindowHost, ScreenshotsGoToThePicturesFolderAndTheTitleSaysWhere) {
+    namespace fs = std::filesystem;
+    fs::path d = fs::path(testing::TempDir()) / "window_shots";
+    fs::remove_all(d);
+    fs::create_directories(d / "config");
+    std::ofstream(d / "config/user-dirs.dirs")
+        << "XDG_PICTURES_DIR=\"" << (d / "pics").string() << "\"\n";
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    std::string old_xdg = xdg ? xdg : "";
+    setenv("XDG_CONFIG_HOME", (d / "config").c_str(), 1);
+    struct Case {
+        std::string chosen;  // the settings' screenshot_dir
+        fs::path first, second;
+    } cases[] = {
+        {"", d / "pics/korvane/korvane-0001.png", d / "pics/korvane/korvane-0002.png"},
+        {(d / "mine/shots").string(), d / "mine/shots/korvane-0001.png",
+         d / "mine/shots/korvane-0002.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        host::Options o;
+        o.screenshot_dir = c.chosen;
+        auto h = open(o);
+        ASSERT_TRUE(h);
+        for (const fs::path& shot : {c.first, c.second}) {
+            send_key(SDL_SCANCODE_F12);
+            poll(*h);
+            EXPECT_TRUE(fs::is_regular_file(shot)) << shot;
+            std::string title = SDL_GetWindowTitle(h->window());
+            EXPECT_NE(title.find("screenshot saved: " + shot.string()), std::string::npos) << title;
+        }
+        pc::set_host(nullptr);
+    }
+    // A folder that cannot be made is said in the title too.
+    std::ofstream(d / "file") << "x";
+    host::Options o;
+    o.screenshot_dir = (d / "file/sub").string();
+    auto h = open(o);
+    ASSERT_TRUE(h);
+    send_key(SDL_SCANCODE_F12);
+    poll(*h);
+    std::string title = SDL_GetWindowTitle(h->window());
+    EXPECT_NE(title.find("screenshot not saved: cannot make the folder"), std::string::npos)
+        << title;
+    pc::set_host(nullptr);
+    if (xdg)
+        setenv("XDG_CONFIG_HOME", old_xdg.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
 }
 
 TEST_F(WindowHost, FullScreenFillsTheDisplayAndTheWindowComesBackAsItWas) {
@@ -392,13 +507,15 @@ TEST_F(WindowHost, FullScreenFillsTheDisplayAndTheWindowComesBackAsItWas) {
 }
 
 TEST_F(WindowHost, StartsQuietlyAndSaysInOneLineWhatIsMissing) {
-    const std::string missing = "korvane: no sound device; playing without sound\n";
     // ALSA on a machine without a sound card has a page to say about it; with one, nothing.
+    // The line gives the sound library's reason.
     struct Case {
         const char* audio_driver;
-        bool surely_missing;
+        const char* reason;  // where the machine cannot have it
     };
-    for (Case c : {Case{"alsa", false}, Case{"no-such-driver", true}}) {
+    const Case cases[] = {{"alsa", ""},
+                          {"no-such-driver", "Audio target 'no-such-driver' not available"}};
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.audio_driver);
         setenv("SDL_AUDIODRIVER", c.audio_driver, 1);
         testing::internal::CaptureStderr();
@@ -406,10 +523,18 @@ TEST_F(WindowHost, StartsQuietlyAndSaysInOneLineWhatIsMissing) {
         if (h) h->present();  // the sound opens once the first picture is up
         std::string said = testing::internal::GetCapturedStderr();
         ASSERT_TRUE(h);
-        if (c.surely_missing || !h->audio())
-            EXPECT_EQ(said, missing);
-        else
+        const std::string begins = "korvane: no sound device (",
+                          ends = "); playing without sound\n";
+        if (*c.reason) {
+            EXPECT_EQ(said, begins + c.reason + ends);
+        } else if (!h->audio()) {
+            ASSERT_GT(said.size(), begins.size() + ends.size() + 3) << said;
+            EXPECT_EQ(said.substr(0, begins.size()), begins) << said;
+            EXPECT_EQ(said.substr(said.size() - ends.size()), ends) << said;
+            EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
+        } else {
             EXPECT_EQ(said, "");
+        }
         h.reset();
     }
     setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -430,7 +555,7 @@ TEST_F(WindowHost, HeldKeyRepeatsAsThePcKeyboardOnTheGamesClock) {
     auto h = open();
     ASSERT_TRUE(h);
     send_key(SDL_SCANCODE_RIGHT);
-    int64_t t0 = h->now_us();
+    int64_t t0 = pc::clock_us();
     h->wait_until(t0 + 1000000);
     // The first stroke, then after 500 ms one every 91.7 ms: 500, 592, ... 959.
     EXPECT_EQ(pc::keys_waiting(), 7);
@@ -446,66 +571,102 @@ TEST_F(WindowHost, HeldKeyRepeatsAsThePcKeyboardOnTheGamesClock) {
     EXPECT_EQ(buffer(), "0/72 32/57 32/57 32/57");
 }
 
+// A wait for 20 ms of machine time after a pause still lasts 20 ms of wall time: the paused
+// seconds moved the pace, and the machine's clock stood still.
 TEST_F(WindowHost, LosingFocusOrPausePausesTheGamesClock) {
     auto h = open();
     ASSERT_TRUE(h);
-    int64_t t0 = h->now_us();
-    send_window_event(SDL_WINDOWEVENT_FOCUS_LOST);
-    poll(*h);
-    EXPECT_TRUE(h->paused());
-    real_ += 5000000;
-    send_window_event(SDL_WINDOWEVENT_FOCUS_GAINED);
-    poll(*h);
-    EXPECT_FALSE(h->paused());
-    EXPECT_LT(h->now_us() - t0, 10000);  // five paused seconds did not count
-    // The Pause key: the same, and no key for the game.
-    int64_t t1 = h->now_us();
-    send_key(SDL_SCANCODE_PAUSE);
-    poll(*h);
-    EXPECT_TRUE(h->paused());
-    real_ += 3000000;
-    send_key(SDL_SCANCODE_X);  // ignored while paused
-    send_key(SDL_SCANCODE_PAUSE);
-    poll(*h);
-    EXPECT_FALSE(h->paused());
-    EXPECT_LT(h->now_us() - t1, 10000);
+    auto pause_for = [&](int64_t us, bool by_key) {
+        if (by_key)
+            send_key(SDL_SCANCODE_PAUSE);
+        else
+            send_window_event(SDL_WINDOWEVENT_FOCUS_LOST);
+        poll(*h);
+        EXPECT_TRUE(h->paused());
+        wall_ += us;
+        if (by_key) {
+            send_key(SDL_SCANCODE_X);  // ignored while paused
+            send_key(SDL_SCANCODE_PAUSE);
+        } else {
+            send_window_event(SDL_WINDOWEVENT_FOCUS_GAINED);
+        }
+        poll(*h);
+        EXPECT_FALSE(h->paused());
+    };
+    for (bool by_key : {false, true}) {
+        int64_t machine = pc::clock_us();
+        pause_for(5000000, by_key);
+        int64_t wall = wall_;
+        pc::delay(20);
+        EXPECT_EQ(pc::clock_us() - machine, 20000) << by_key;
+        EXPECT_GE(wall_ - wall, 18000) << by_key;  // less the polls' own milliseconds
+        EXPECT_LE(wall_ - wall, 20000) << by_key;
+    }
     EXPECT_EQ(pc::keys_waiting(), 0);
 }
 
-// A resumed game catching up: its waits take no time, nothing is shown and the player's keys
-// stay out; handed over, the window's clock goes on from the game's, paused.
-TEST_F(WindowHost, CatchingUpIsUnseenAndHandsOverPausedOnTheGamesClock) {
+// A resumed game catching up: its waits take no wall time, nothing is shown and the player's
+// keys stay out; handed over, it is paused, due now on the pace, and goes on at the pace.
+TEST_F(WindowHost, CatchingUpIsUnseenAndHandsOverPausedAtThePace) {
     auto h = open();
     ASSERT_TRUE(h);
+    int shown = 0;
+    h->on_present([&](const host::Frame&) { ++shown; });
     draw_test_picture();
     h->catch_up(true);
     EXPECT_NE(std::string(SDL_GetWindowTitle(h->window())).find("resuming"), std::string::npos);
-    int64_t real_before = real_, presents_before = h->presents();
+    int64_t wall = wall_, start = pc::clock_us();
     send_key(SDL_SCANCODE_X);
     send_key(SDL_SCANCODE_PAUSE);
-    for (int64_t t = 100000; t <= 30000000; t += 100000) h->wait_until(t);
-    poll(*h);
-    EXPECT_LT(real_ - real_before, 100000);  // thirty seconds of the game's waits
-    EXPECT_EQ(h->presents(), presents_before);
+    for (int i = 0; i < 300; ++i) pc::delay(100);  // thirty seconds of the game's waits
+    EXPECT_EQ(pc::clock_us() - start, 30000000);
+    EXPECT_LT(wall_ - wall, 100000);
+    EXPECT_EQ(shown, 0);
     EXPECT_EQ(pc::keys_waiting(), 0);
     EXPECT_FALSE(h->paused());
 
     h->catch_up(false);
     EXPECT_TRUE(h->paused());
-    EXPECT_EQ(h->now_us(), 30000000);
+    EXPECT_EQ(h->pace().wall_of(pc::clock_us()), wall_);
     EXPECT_NE(std::string(SDL_GetWindowTitle(h->window())).find("paused"), std::string::npos);
-    real_ += 2000000;
+    wall_ += 2000000;
     poll(*h);
-    real_ += 20000;
-    poll(*h);  // shown, still paused, the clock held
-    EXPECT_GT(h->presents(), presents_before);
-    EXPECT_EQ(h->now_us(), 30000000);
+    wall_ += 20000;
+    poll(*h);
+    EXPECT_GT(shown, 0);  // shown while paused
     send_key(SDL_SCANCODE_PAUSE);
     poll(*h);
     EXPECT_FALSE(h->paused());
-    h->wait_until(30050000);
-    EXPECT_GE(h->now_us(), 30050000);
-    EXPECT_LT(h->now_us(), 30060000);
+    wall = wall_;
+    pc::delay(10);
+    EXPECT_EQ(wall_ - wall, 10000) << "no time to make up for the catching up or the pause";
+}
+
+// However the wall clock goes (the window's start, a stopped process, a person's wait for a
+// key), the machine's clock is its delays; the window moves its pace instead, and after a stall
+// goes on at the pace, neither racing to catch up nor waiting for the time lost.
+TEST_F(WindowHost, TheWallClockNeverMovesTheMachinesClock) {
+    auto h = open();
+    ASSERT_TRUE(h);
+    const int64_t start = pc::clock_us();
+    wall_ += 130;  // the window's own start took its time
+    pc::delay(10);
+    EXPECT_EQ(pc::clock_us() - start, 10000);
+    wall_ += 300000;  // stopped for 300 ms
+    pc::delay(10);
+    EXPECT_EQ(pc::clock_us() - start, 20000);
+    int64_t wall = wall_;
+    pc::delay(10);
+    EXPECT_EQ(pc::clock_us() - start, 30000);
+    EXPECT_EQ(wall_ - wall, 10000) << "the delay after the stall keeps the pace";
+    // A key that took the player two seconds comes at once in machine time.
+    send_key(SDL_SCANCODE_X);
+    wall_ += 2000000;
+    EXPECT_EQ(pc::getch(), 'x');
+    EXPECT_LT(pc::clock_us() - start - 30000, 100);  // getch's own charge alone
+    wall = wall_;
+    pc::delay(10);
+    EXPECT_EQ(wall_ - wall, 10000) << "no time to make up after the wait for the key";
 }
 
 TEST_F(WindowHost, ClosingTheWindowEndsTheRun) {
@@ -537,7 +698,7 @@ TEST_F(WindowHost, EveryPictureThatStaysSixteenMillisecondsIsShown) {
     // The picture's number is in its second byte of video memory.
     h->on_present([&](const host::Frame&) { shown.push_back(pc::machine().vram[1]); });
     std::vector<int> lasting;
-    int64_t t = h->now_us();
+    int64_t t = pc::clock_us();
     int stays[] = {16, 2, 3, 16, 1, 25, 16, 16, 5, 17, 1, 1, 16, 40, 16, 2, 16};
     for (int i = 0; i < int(std::size(stays)); ++i) {
         pc::machine().vram[1] = static_cast<uint8_t>(i + 1);
@@ -567,7 +728,7 @@ TEST_F(WindowHost, SoundStaysWithinTheLatencyLimit) {
     EXPECT_GE(h->audio()->latency_ms(), h->audio()->device_buffer_frames() * 1000 / 48000);
     pc::delay(1);
     pc::sound(800);
-    int64_t t = h->now_us();
+    int64_t t = pc::clock_us();
     h->wait_until(t + 500000);
     pc::nosound();
 }
@@ -578,13 +739,13 @@ class Player : public pc::Host {
   public:
     Player(pc::Host& window, std::function<void()> at_key_wait)
         : window_(window), at_key_wait_(std::move(at_key_wait)) {}
-    int64_t now_us() override { return window_.now_us(); }
     void wait_until(int64_t t) override { window_.wait_until(t); }
     void poll() override { window_.poll(); }
     void wait_key() override {
         at_key_wait_();
         window_.wait_key();
     }
+    int64_t key_time_us() override { return window_.key_time_us(); }
     void speaker(int64_t t, uint16_t hz, uint16_t d) override { window_.speaker(t, hz, d); }
     void frame_end() override { window_.frame_end(); }
 

@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
+
+#include "support/pc_key_cases.h"
 
 namespace {
 
@@ -22,15 +25,12 @@ struct KeyCase {
 
 TEST(KeyScript, EachKeyGivesWhatAPcKeyboardGives) {
     const KeyCase cases[] = {
-        {"x", 'x', 45},      {"X", 'X', 45},       {"a", 'a', 30},       {"q", 'q', 16},
-        {"m", 'm', 50},      {"y", 'y', 21},       {"N", 'N', 49},       {"1", '1', 2},
-        {"5", '5', 6},       {"9", '9', 10},       {"0", '0', 11},       {"*", '*', 9},
-        {"/", '/', 53},      {"?", '?', 53},       {"@", '@', 3},        {"-", '-', 12},
-        {"space", 32, 57},   {"enter", 13, 28},    {"ENTER", 13, 28},    {"esc", 27, 1},
-        {"tab", 9, 15},      {"backspace", 8, 14}, {"up", 0, 72},        {"down", 0, 80},
-        {"left", 0, 75},     {"right", 0, 77},     {"f1", 0, 59},        {"F10", 0, 68},
-        {"char:65", 65, 30}, {"char:13", 13, 28},  {"char:200", 200, 0}, {"char:0", 0, 0},
-        {"scan:0", 0, 0},    {"scan:72", 0, 72},   {"scan:255", 0, 255},
+        // The printable characters are held to the table of key cases (below); the names here.
+        {"X", 'X', 45},   {"space", 32, 57},   {"enter", 13, 28},    {"ENTER", 13, 28},
+        {"esc", 27, 1},   {"tab", 9, 15},      {"backspace", 8, 14}, {"up", 0, 72},
+        {"down", 0, 80},  {"left", 0, 75},     {"right", 0, 77},     {"f1", 0, 59},
+        {"F10", 0, 68},   {"char:65", 65, 30}, {"char:13", 13, 28},  {"char:200", 200, 0},
+        {"char:0", 0, 0}, {"scan:0", 0, 0},    {"scan:72", 0, 72},   {"scan:255", 0, 255},
     };
     for (const auto& c : cases) {
         auto keys = parse_key_script(c.token);
@@ -38,6 +38,19 @@ TEST(KeyScript, EachKeyGivesWhatAPcKeyboardGives) {
         EXPECT_EQ(keys[0].character, c.character) << c.token;
         EXPECT_EQ(keys[0].scan, c.scan) << c.token;
         EXPECT_EQ(keys[0].when, When::blocking) << c.token;
+    }
+}
+
+// A printable character types what the key that gives it gives.
+TEST(KeyScript, EachCharacterTypesWhatItsKeyGives) {
+    for (const test::PcKeyCase& c : test::kPcKeyCases) {
+        if (c.character < 33 || c.character > 126 || c.ctrl || c.alt ||
+            std::string_view(c.key).starts_with("Numpad"))
+            continue;
+        auto keys = parse_key_script(std::string(1, static_cast<char>(c.character)));
+        ASSERT_EQ(keys.size(), 1u) << c.key;
+        EXPECT_EQ(keys[0].character, c.character) << c.key;
+        EXPECT_EQ(keys[0].scan, c.scan) << c.key;
     }
 }
 

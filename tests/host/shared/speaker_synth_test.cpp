@@ -243,3 +243,100 @@ TEST(SpeakerSynth, LateChangeSoundsAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// Rendered as the headless host renders a WAV: a second at a time.
+std::vector<int16_t> render_by_seconds(host::SpeakerSynth& synth, int64_t end_us) {
+    std::vector<int16_t> out;
+    while (synth.rendered_us() < end_us)
+        synth.render_until(std::min(end_us, synth.rendered_us() + 1000000), out);
+    return out;
+}
+
+// Where the second beep first moves the output, counted from its own start.
+int64_t onset_after(const std::vector<int16_t>& s, int64_t from) {
+    for (size_t i = static_cast<size_t>(from); i < s.size(); ++i)
+        if (std::abs(s[i]) > 1000) return static_cast<int64_t>(i) - from;
+    return -1;
+}
+
+// Silence that has come to rest is written out without being worked out sample by sample: it
+// must still be exact zeros, as long as it lasts, and the next tone must start on its sample.
+TEST(SpeakerSynth, ALongSilenceAtRestEndsOnTheSampleOfTheNextTone) {
+    for (bool filter : {true, false}) {
+        SCOPED_TRACE(filter ? "speaker filter" : "raw");
+        // The second beep after a second (the filters still settling), after 40 s and after
+        // two minutes (at rest from about 25 s on).
+        std::vector<std::vector<int16_t>> runs;
+        const int64_t second_beep[] = {1'300'000, 40'300'000, 120'300'000};
+        for (int64_t at : second_beep) {
+            host::SpeakerSynth synth(kRate, filter, 100);
+            synth.change(0, divisor_of(440));
+            synth.change(200000, 0);
+            synth.change(at, divisor_of(880));
+            synth.change(at + 100000, 0);
+            runs.push_back(render_by_seconds(synth, at + 200000));
+            ASSERT_EQ(runs.back().size(), static_cast<size_t>((at + 200000) * kRate / 1000000));
+        }
+        const int64_t start[] = {13 * kRate / 10, 403 * kRate / 10, 1203 * kRate / 10};
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(onset_after(runs[i], start[i]), onset_after(runs[0], start[0])) << i;
+        // At rest, the same state: the beep after two minutes is the beep after 40 s (but for
+        // the rounding of its edges' places, further from time 0).
+        for (int64_t i = -kRate; i < kRate / 5; ++i)
+            ASSERT_NEAR(runs[2][start[2] + i], runs[1][start[1] + i], 2) << i;
+        EXPECT_EQ(peak(runs[2], 30 * kRate, start[2]), 0);
+        EXPECT_NEAR(measured_hz(runs[2], start[2] + 480, start[2] + 4320), 880.0, 2.0);
+    }
+}
+
+// Rising zero crossings from sample `from` on, to the nearest sample.
+std::vector<int64_t> rising_edges(const std::vector<int16_t>& s, size_t from) {
+    std::vector<int64_t> at;
+    for (size_t i = from + 1; i < s.size(); ++i)
+        if (s[i - 1] < 0 && s[i] >= 0) at.push_back(static_cast<int64_t>(i));
+    return at;
+}
+
+TEST(SpeakerSynth, SkippingTakesTheChangesOfTheSkippedTimeAndRendersNothingOfIt) {
+    struct Case {
+        const char* what;
+        int64_t off_us;  // -1: the tone sounds on past the skip
+    };
+    const Case cases[] = {{"a tone over before the skip", 2'000'000}, {"a tone sounding on", -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host::SpeakerSynth rendering(kRate, false, 100);
+        rendering.change(1'000'000, divisor_of(1000));
+        if (c.off_us >= 0) rendering.change(c.off_us, 0);
+        const std::vector<int16_t> whole = render_by_seconds(rendering, 31'000'000);
+        // Skips that end at every quarter of the tone's period.
+        for (int64_t to_us : {30'000'000, 30'000'250, 30'000'500, 30'000'750}) {
+            SCOPED_TRACE(to_us);
+            host::SpeakerSynth skipping(kRate, false, 100);
+            skipping.change(1'000'000, divisor_of(1000));
+            if (c.off_us >= 0) skipping.change(c.off_us, 0);
+            skipping.skip_to(to_us);
+            EXPECT_EQ(skipping.rendered_us(), skipping.samples_until(to_us) * 1000000 / kRate);
+            std::vector<int16_t> after;
+            skipping.render_until(to_us + 100'000, after);
+            ASSERT_EQ(after.size(), 4800u);
+            const auto from = whole.begin() + skipping.samples_until(to_us);
+            const std::vector<int16_t> rendered(from, from + 4800);
+            if (c.off_us >= 0) {
+                EXPECT_EQ(peak(after, 0, after.size()), 0);
+                continue;
+            }
+            // The tone keeps its phase through the skip: its edges fall where they would have.
+            std::vector<int64_t> skipped = rising_edges(after, 480),
+                                 expected = rising_edges(rendered, 480);
+            ASSERT_EQ(skipped.size(), expected.size());
+            ASSERT_GE(skipped.size(), 80u);
+            for (size_t i = 0; i < skipped.size(); ++i)
+                EXPECT_NEAR(skipped[i], expected[i], 1) << i;
+        }
+    }
+}
+
+}  // namespace
