@@ -1,8 +1,8 @@
 #!/bin/sh
 # A window game killed mid-game (SIGKILL) is offered back on the next start, and resumed it
 # comes back paused at the moment it stopped: the same picture as the killed window showed, and
-# the trace of the resumed run goes through the same frames, scores and lives. A run that then
-# ends as games end leaves nothing to resume.
+# the trace of the resumed run goes through the same frames, scores, lives and clock. A run that
+# then ends as games end leaves nothing to resume.
 # Usage: sh xvfb_resume.sh KORVANE_EXE BUILD_DIR
 set -eu
 exe=$1
@@ -116,12 +116,11 @@ wait "$pid" || fail "the resumed game ended with status $?"
 pid=""
 [ ! -e "$journal" ] || fail "a game that ended normally was kept for resuming"
 
-# The resumed run went through the killed run's frames (the killed trace as far as it was
-# written before the kill), and past them once played on. The clock is the window's own.
-strip() { sed 's/,"clock_us":[0-9]*//' "$1"; }
+# The resumed run went through the killed run's frames byte for byte, the machine's clock too
+# (the killed trace as far as it was written before the kill).
 killed=$(wc -l <killed.jsonl)
-strip killed.jsonl | head -n "$killed" >killed.txt
-strip resumed.jsonl | head -n "$killed" >resumed.txt
+head -n "$killed" killed.jsonl >killed.txt
+head -n "$killed" resumed.jsonl >resumed.txt
 [ "$killed" -ge 40 ] || fail "the killed game's trace has only $killed frames"
 cmp -s killed.txt resumed.txt || fail "the resumed game's frames differ from the killed one's"
 INNER
