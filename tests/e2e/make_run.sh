@@ -13,7 +13,8 @@ fail() {
 }
 
 # make run ends with the play script on the game it has just built.
-last=$(make -s -n -C "$top" run BUILD=somewhere 2>/dev/null | tail -n 1)
+# As typed at a shell, not inside another make (a package build's, which names its folders).
+last=$(env -u MAKEFLAGS -u MAKELEVEL make -s -n -C "$top" run BUILD=somewhere 2>/dev/null | tail -n 1)
 [ "$last" = "./scripts/play ./somewhere/korvane" ] || fail "make run ends with '$last'"
 
 # A stand-in for the game, which notes that it ran.
