@@ -15,7 +15,7 @@ CONFIGURE_ASAN = cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -
 DEB_BUILD ?= build-deb
 
 .PHONY: all deps deps-play deps-test deps-web deps-windows deps-package build build-tests run \
-  test test-fast bench bench-window fuzz fuzz-build fuzz-long soak install clean web web-dist \
+  test test-fast bench bench-window bench-web fuzz fuzz-build fuzz-long soak install clean web web-dist \
   serve test-web docs windows test-windows dist deb release
 
 all: build
@@ -95,7 +95,7 @@ test-web: deps-test web-dist
 	@cd tests/web && ../../scripts/quietly npm ci --no-audit --no-fund
 	node tests/web/web_test.mjs build-web $(BUILD)/korvane
 	node tests/web/touch_test.mjs build-web
-	node tests/web/dist_test.mjs dist/web
+	node tests/web/dist_test.mjs dist/web build-web
 
 # The readers of outside input under libFuzzer with ASan and UBSan (clang): the PCX reader, the key
 # script and the recording, each for its share of FUZZ_SECONDS, from the kept inputs of
@@ -170,6 +170,12 @@ install: build
 # README's row of the window's cost, measured now under Xvfb (about three minutes).
 bench-window: deps-test build
 	sh bench/window_readme.sh ./$(BUILD)/korvane README.md
+
+# README's row of the page's figures: its size, load to title and cost at speed 9, measured now
+# in headless Chromium (about a minute).
+bench-web: deps-test web
+	@cd tests/web && ../../scripts/quietly npm ci --no-audit --no-fund
+	README=README.md node bench/page_cpu.mjs build-web
 
 # README's pictures of play, from the recording kept in docs/ (tests/e2e/docs_pictures.sh checks them).
 docs: build

@@ -1,31 +1,52 @@
-// The speaker's samples, rendered by the game, played from a short queue (at most about
-// 40 ms) so that the sound stays with the picture.
-class KorvaneSpeaker extends AudioWorkletProcessor {
-  constructor() {
-    super();
-    this.queue = [];
-    this.offset = 0;  // samples of queue[0] already played
-    this.limit = 2048;
-    this.port.onmessage = (e) => {
-      this.queue.push(e.data);
+// The speaker's samples, rendered by the game, played from one short queue (at most about 40 ms)
+// so that the sound stays with the picture. Loaded twice: as the sound worklet, and as a page
+// script for browsers without worklets (a page not served from localhost or https), where the
+// page plays the same queue from the main thread.
+(function () {
+  'use strict';
+  class KorvaneSpeakerQueue {
+    constructor() {
+      this.chunks = [];
+      this.offset = 0;  // samples of chunks[0] already played
+      this.limit = 2048;
+    }
+
+    // A chunk of 16-bit samples; the oldest go when more than the limit are waiting.
+    push(samples) {
+      this.chunks.push(samples);
       let ahead = -this.offset;
-      for (const chunk of this.queue) ahead += chunk.length;
-      while (ahead > this.limit && this.queue.length > 1) {
-        ahead -= this.queue[0].length - this.offset;
-        this.queue.shift();
+      for (const chunk of this.chunks) ahead += chunk.length;
+      while (ahead > this.limit && this.chunks.length > 1) {
+        ahead -= this.chunks[0].length - this.offset;
+        this.chunks.shift();
         this.offset = 0;
       }
-    };
-  }
-  process(inputs, outputs) {
-    const out = outputs[0][0];
-    for (let i = 0; i < out.length; i++) {
-      if (this.queue.length === 0) { out[i] = 0; continue; }
-      const head = this.queue[0];
-      out[i] = head[this.offset++] / 32768;
-      if (this.offset >= head.length) { this.queue.shift(); this.offset = 0; }
     }
-    return true;
+
+    // Fills out (floats), with silence when the queue runs dry.
+    fill(out) {
+      for (let i = 0; i < out.length; i++) {
+        if (this.chunks.length === 0) { out[i] = 0; continue; }
+        const head = this.chunks[0];
+        out[i] = head[this.offset++] / 32768;
+        if (this.offset >= head.length) { this.chunks.shift(); this.offset = 0; }
+      }
+    }
   }
-}
-registerProcessor('korvane-speaker', KorvaneSpeaker);
+
+  if (typeof registerProcessor === 'function') {
+    registerProcessor('korvane-speaker', class extends AudioWorkletProcessor {
+      constructor() {
+        super();
+        this.queue = new KorvaneSpeakerQueue();
+        this.port.onmessage = (e) => this.queue.push(e.data);
+      }
+      process(inputs, outputs) {
+        this.queue.fill(outputs[0][0]);
+        return true;
+      }
+    });
+  } else if (window.korvane) {
+    window.korvane.SpeakerQueue = KorvaneSpeakerQueue;
+  }
+})();

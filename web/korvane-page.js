@@ -1,5 +1,7 @@
 // The page around the game: the screen, keys, sound, pause, buttons, what went wrong, and what
-// tests read (window.korvane). The touch controls and gamepads are in korvane-touch.js.
+// tests read. Its one global name is window.korvane: state, frame, last, titleAt, vram and the
+// rest for tests; korvane.host, which the game calls; korvane.input and korvane.touch, the
+// touch controls and gamepads (korvane-touch.js).
 'use strict';
 (function () {
   const canvas = document.getElementById('screen');
@@ -11,18 +13,22 @@
   const muteButton = document.getElementById('mute');
   const fullscreenButton = document.getElementById('fullscreen');
   const help = document.getElementById('help');
+  const helpButton = document.getElementById('help-button');
+  const said = document.getElementById('said');
   const keys = [];
   let muted = false;
   let audio = null;  // {context, post(samples)}
   let restart = null;
   let vramPtr = 0;
-  let picture = null;      // the one ImageData, remade only when the screen's size changes
+  let picture = null;      // the one ImageData, remade only when the screen's size or place changes
   let drawnAt = null;      // when the oldest picture not yet shown was handed over
   let repaintAsked = false;
   let focused = true;
   let hidden = document.hidden;
   let pausedSince = null;  // performance.now() when the pause began
   let pausedTotal = 0;     // ms of earlier pauses
+  let linePtr = 0;         // the last frame's trace line in the game's memory
+  let helpOpener = null;   // what had the focus before Help opened
 
   // What a test or a curious player can read.
   const korvane = {
@@ -30,8 +36,10 @@
     frameTimes: [],
     pictureTimes: [],  // [handed over, shown] in ms for each picture shown
     trace: [],         // a scripted run's trace lines, as the headless host writes them
-    last: null,        // the last frame's trace line, parsed
+    said: [],          // what the game asked, as the screen reader was told
     problem: null,
+    // The last frame's trace line, parsed when asked.
+    get last() { return linePtr ? JSON.parse(Module.UTF8ToString(linePtr)) : null; },
     vram() { return vramPtr ? Module.HEAPU8.slice(vramPtr, vramPtr + 16384) : null; },
   };
   window.korvane = korvane;
@@ -48,7 +56,7 @@
     startAudio,
     isRunning() { return korvane.state === 'running'; },
   };
-  window.korvaneInput = input;
+  korvane.input = input;
 
   function showProblem(text) {
     korvane.problem = text;
@@ -57,28 +65,35 @@
     statusLine.classList.add('problem');
   }
 
-  // ---- Layout: the picture at 4:3 as large as the free space allows, in device pixels.
+  // ---- Layout: the picture at 4:3 as large as the free space allows, in device pixels; the
+  // page's messages over it, where every layout leaves them in sight.
+
+  const touchGap = 6, touchKey = 48;  // a key row key and the gap beside it, CSS pixels
+  const barSide = 3 * (touchKey + touchGap) + touchGap;  // a side column: three keys wide
 
   function layout() {
     const W = document.documentElement.clientWidth, H = document.documentElement.clientHeight;
-    const touch = window.KorvaneTouch && window.KorvaneTouch.enabled();
-    const barH = 40;
+    const touch = korvane.touch && korvane.touch.enabled();
+    const barH = touch ? 56 : 40;
+    document.body.classList.toggle('touch', !!touch);
     let box, controls = null;
     if (!touch) {
       box = { x: 0, y: 0, w: W, h: H - barH };
+      placeBar({ x: 0, y: H - barH, w: W, h: barH }, 'row');
     } else if (H >= W) {
-      // Portrait: the picture across the top, the controls below it.
-      const h = Math.min(Math.floor(W * 3 / 4), H - barH - 200);
+      // Upright: the picture across the top, the buttons and key row under it, the pad and
+      // Fire at the bottom, where the thumbs are.
+      const h = Math.min(Math.floor(W * 3 / 4), H - barH - 260);
       box = { x: 0, y: 0, w: W, h };
-      controls = { kind: 'portrait', area: { x: 0, y: h, w: W, h: H - barH - h } };
+      controls = { kind: 'portrait', area: { x: 0, y: h, w: W, h: H - h }, barH };
     } else {
-      // Landscape: the picture in the middle at full height, the controls at its sides.
-      const side = Math.max(120, Math.floor((W - H * 4 / 3) / 2));
+      // On its side: the picture in the middle at full height, the buttons and the pad on the
+      // left, the key row and Fire on the right.
+      const side = Math.max(barSide, Math.floor((W - H * 4 / 3) / 2));
       box = { x: side, y: 0, w: W - 2 * side, h: H };
-      controls = { kind: 'landscape', left: { x: 0, y: barH * 2, w: side, h: H - barH * 2 },
+      controls = { kind: 'landscape', left: { x: 0, y: 0, w: side, h: H },
                    right: { x: W - side, y: 0, w: side, h: H } };
     }
-    placeBar(touch && H < W, box);
     const dpr = window.devicePixelRatio || 1;
     const dw = Math.floor(box.w * dpr), dh = Math.floor(box.h * dpr);
     let w = Math.min(dw, Math.floor(dh * 4 / 3));
@@ -89,34 +104,43 @@
     if (k >= 1 && 320 * k >= 0.9 * w) { w = 320 * k; h = 240 * k; }
     const left = box.x + Math.round((box.w * dpr - w) / 2) / dpr;
     const top = box.y + Math.round((box.h * dpr - h) / 2) / dpr;
-    canvas.style.width = w / dpr + 'px';
-    canvas.style.height = h / dpr + 'px';
-    canvas.style.left = left + 'px';
-    canvas.style.top = top + 'px';
+    const css = { x: left, y: top, w: w / dpr, h: h / dpr };
+    place(canvas, css);
+    place(statusLine, css);
     korvane.layout = { viewport: [W, H], dpr, device: [w, h],
                        css: [w / dpr, h / dpr], at: [left, top] };
     if (controls) {
-      if (controls.kind === 'portrait') controls.area.y = top + h / dpr;
-      window.KorvaneTouch.place(controls);
+      if (controls.kind === 'portrait') {
+        const a = controls.area;
+        a.y = top + h / dpr;
+        a.h = H - a.y;
+        placeBar({ x: 0, y: a.y, w: W, h: barH }, 'row');
+        a.y += barH;
+        a.h -= barH;
+      } else {
+        placeBar({ x: 0, y: touchGap, w: controls.left.w, h: 3 * (touchKey + touchGap) }, 'column');
+        controls.left.y = 3 * (touchKey + touchGap) + touchGap;
+        controls.left.h = H - controls.left.y;
+      }
+      korvane.touch.place(controls, touchKey, touchGap);
     }
   }
 
-  function placeBar(side, box) {
-    const s = bar.style;
-    if (side) {
-      Object.assign(s, { left: '0px', top: '0px', right: 'auto', bottom: 'auto',
-                         width: box.x + 'px', height: 'auto', padding: '4px 0' });
-    } else {
-      Object.assign(s, { left: '0px', right: '0px', top: 'auto', bottom: '0px', width: 'auto',
-                         height: '40px', padding: '0' });
-    }
+  function place(element, r) {
+    Object.assign(element.style, { left: r.x + 'px', top: r.y + 'px', width: r.w + 'px',
+                                   height: r.h + 'px' });
+  }
+
+  function placeBar(r, direction) {
+    place(bar, r);
+    bar.className = direction;
   }
 
   // ---- Pictures: handed over by the game, shown at the browser's next repaint.
 
   function repaint() {
     repaintAsked = false;
-    if (picture && drawnAt !== null) {
+    if (picture && drawnAt !== null && picture.data.length) {  // not the memory before it grew
       context.putImageData(picture, 0, 0);
       const shown = performance.now();
       if (korvane.pictureTimes.length < 100000) korvane.pictureTimes.push([drawnAt, shown]);
@@ -125,8 +149,8 @@
       }
       drawnAt = null;
     }
-    if (window.KorvaneTouch) window.KorvaneTouch.pollGamepads();
-    if (window.KorvaneTouch && window.KorvaneTouch.gamepadConnected()) askRepaint();
+    if (korvane.touch) korvane.touch.pollGamepads();
+    if (korvane.touch && korvane.touch.gamepadConnected()) askRepaint();
   }
 
   function askRepaint() {
@@ -137,7 +161,7 @@
 
   // ---- Pause: the game's clock stands still while the page is hidden or unfocused.
 
-  function paused() { return hidden || !focused; }
+  function paused() { return hidden || !focused || help.open; }
 
   function updatePause() {
     const now = performance.now();
@@ -149,7 +173,7 @@
       pausedSince = null;
     }
     if (korvane.state === 'running' && !korvane.problem) {
-      statusLine.textContent = paused() ? 'Paused: click or tap the page to go on.' : '';
+      statusLine.textContent = hidden || !focused ? 'Paused: click or tap the page to go on.' : '';
     }
   }
 
@@ -176,32 +200,24 @@
         const node = new AudioWorkletNode(context, 'korvane-speaker');
         node.connect(context.destination);
         audio.post = (samples) => node.port.postMessage(samples, [samples.buffer]);
-      }).catch(() => scriptProcessor(context));
+      }).catch(() => mainThreadSpeaker(context));
     } else {
-      scriptProcessor(context);
+      mainThreadSpeaker(context);
     }
   }
 
-  // Where worklets are missing: the same short queue on the main thread.
-  function scriptProcessor(context) {
+  // Where worklets are missing: the worklet's queue, played from the main thread.
+  function mainThreadSpeaker(context) {
     const node = context.createScriptProcessor(1024, 0, 1);
-    const queue = [];
-    let offset = 0;
-    node.onaudioprocess = (e) => {
-      const out = e.outputBuffer.getChannelData(0);
-      for (let i = 0; i < out.length; i++) {
-        if (!queue.length) { out[i] = 0; continue; }
-        out[i] = queue[0][offset++] / 32768;
-        if (offset >= queue[0].length) { queue.shift(); offset = 0; }
-      }
-    };
+    const queue = new korvane.SpeakerQueue();
+    node.onaudioprocess = (e) => queue.fill(e.outputBuffer.getChannelData(0));
     node.connect(context.destination);
-    audio.post = (samples) => {
-      queue.push(samples);
-      let ahead = -offset;
-      for (const q of queue) ahead += q.length;
-      while (ahead > 2400 && queue.length > 1) { ahead -= queue[0].length - offset; queue.shift(); offset = 0; }
-    };
+    audio.post = (samples) => queue.push(samples);
+  }
+
+  function toggleMute() {
+    muted = !muted;
+    muteButton.textContent = muted ? 'Sound on' : 'Mute';
   }
 
   // ---- Keys and buttons.
@@ -218,19 +234,23 @@
     focused = true;
     updatePause();
     startAudio();
+    if (help.open) return;  // the dialog's own: Tab, Enter and Space on its button, Esc closes it
     if (browserKeys.has(e.code)) return;
-    if (e.ctrlKey && !['KeyC', 'KeyZ'].includes(e.code)) return;  // the browser's own keys
-    if (e.metaKey || e.altKey) return;
-    if (!help.hidden) {
-      if (e.code === 'Escape' || e.code === 'Enter') { e.preventDefault(); closeHelp(); }
+    if (e.ctrlKey && e.code === 'KeyM' && !e.altKey && !e.metaKey) {
+      e.preventDefault();
+      if (!e.repeat) toggleMute();
       return;
     }
+    if (e.ctrlKey && !['KeyC', 'KeyZ'].includes(e.code)) return;  // the browser's own keys
+    if (e.metaKey || e.altKey) return;
+    // A focused button takes its own keys.
+    const onButton = e.target && e.target.tagName === 'BUTTON';
+    if (onButton && ['Enter', 'NumpadEnter', 'Space'].includes(e.code)) return;
     if (korvane.state === 'ended' && (e.code === 'Enter' || e.code === 'Space')) {
       e.preventDefault();
       if (restart) restart();
       return;
     }
-    if (e.target && e.target.tagName === 'BUTTON' && e.code === 'Space') e.target.blur();
     e.preventDefault();
     if (!e.repeat) input.press(e.code, e.shiftKey, e.ctrlKey);
   });
@@ -246,39 +266,55 @@
   });
   fullscreenButton.addEventListener('click', () => { toggleFullscreen(); canvas.focus(); });
   if (!document.documentElement.requestFullscreen) fullscreenButton.hidden = true;
-  muteButton.addEventListener('click', () => {
-    muted = !muted;
-    muteButton.textContent = muted ? 'Sound on' : 'Mute';
-    canvas.focus();
+  muteButton.addEventListener('click', () => { toggleMute(); canvas.focus(); });
+  // Help is a dialog: the focus goes into it, Esc or Play closes it and the focus goes back;
+  // the game waits meanwhile.
+  helpButton.addEventListener('click', () => {
+    helpOpener = document.activeElement;
+    help.showModal();
+    document.getElementById('help-close').focus();
+    updatePause();
   });
-  function closeHelp() { help.hidden = true; canvas.focus(); }
-  document.getElementById('help-button').addEventListener('click', () => { help.hidden = !help.hidden; });
+  function closeHelp() {
+    help.close();
+    (helpOpener && helpOpener.isConnected ? helpOpener : canvas).focus();
+    helpOpener = null;
+    updatePause();
+  }
   document.getElementById('help-close').addEventListener('click', closeHelp);
+  help.addEventListener('cancel', (e) => { e.preventDefault(); closeHelp(); });
   document.getElementById('again').addEventListener('click', () => { if (restart) restart(); });
   // No double-tap zoom and no long-press menu while playing.
   document.addEventListener('dblclick', (e) => e.preventDefault());
   document.addEventListener('contextmenu', (e) => { if (e.target !== statusLine) e.preventDefault(); });
 
-  // ---- Called by the game (src/host/web_*.cpp).
+  // ---- Called by the game (src/host/web/web_*.cpp).
 
-  window.Korvane = {
-    present(rgba, w, h) {
-      if (!picture || picture.width !== w || picture.height !== h) {
-        picture = new ImageData(w, h);
-        canvas.width = w;
-        canvas.height = h;
+  korvane.host = {
+    // The picture stays in the game's memory, which the canvas reads at the next repaint.
+    present(ptr, w, h) {
+      const heap = Module.HEAPU8.buffer;
+      if (!picture || picture.width !== w || picture.height !== h || picture.data.buffer !== heap ||
+          picture.data.byteOffset !== ptr) {
+        picture = new ImageData(new Uint8ClampedArray(heap, ptr, w * h * 4), w, h);
+        if (canvas.width !== w || canvas.height !== h) {
+          canvas.width = w;
+          canvas.height = h;
+        }
       }
-      picture.data.set(rgba);
       if (drawnAt === null) drawnAt = performance.now();
       askRepaint();
     },
     paused,
     pausedMs() { return pausedTotal + (pausedSince === null ? 0 : performance.now() - pausedSince); },
-    trace(line, keep) {
-      const last = korvane.last;
-      korvane.last = JSON.parse(line);
-      if (last && korvane.last.lives < last.lives && window.KorvaneTouch) window.KorvaneTouch.shipLost();
-      if (keep && korvane.trace.length < 200000) korvane.trace.push(line);
+    trace(ptr, keep) {
+      linePtr = ptr;
+      if (keep && korvane.trace.length < 200000) korvane.trace.push(Module.UTF8ToString(ptr));
+    },
+    vibrate(ms) { if (korvane.touch) korvane.touch.vibrate(ms); },
+    say(words) {
+      if (korvane.said.length < 1000) korvane.said.push(words);
+      said.textContent = words;
     },
     takeKey() { return keys.length ? keys.shift() : null; },
     audio(samples) { if (audio && audio.post && !muted) audio.post(Int16Array.from(samples)); },
@@ -298,7 +334,7 @@
       vramPtr = ptr;
       korvane.state = 'running';
       korvane.status = null;
-      korvane.last = null;
+      linePtr = 0;
       statusLine.textContent = '';
       endedBox.classList.remove('shown');
       updatePause();
@@ -325,7 +361,9 @@
 
   // ---- Loading: the published folder names its files by their contents (korvane-files.js).
 
-  function fileName(name) { return (window.KORVANE_FILES && window.KORVANE_FILES[name]) || name; }
+  const filesTable = document.getElementById('korvane-files');
+  const files = filesTable ? JSON.parse(filesTable.textContent) : null;
+  function fileName(name) { return (files && files[name]) || name; }
 
   const serveHint = 'Serve this folder over HTTP instead, for example with `make serve`, ' +
                     'and open http://127.0.0.1:8080/';
@@ -335,12 +373,6 @@
   } else if (typeof WebAssembly !== 'object') {
     showProblem('This browser has no WebAssembly, which Korvane needs to run.');
   }
-  // A script that fails to load reports it only here, on the way down (capture).
-  window.addEventListener('error', (e) => {
-    if (!e.target || e.target.tagName !== 'SCRIPT' || korvane.problem) return;
-    showProblem('Part of Korvane (' + e.target.getAttribute('src') + ') could not be loaded.\n' +
-                'Is the whole folder published? ' + serveHint);
-  }, true);
 
   // The two pictures are fetched before the game starts; a missing one just leaves the screen
   // blank, as a missing file does on a PC.
@@ -365,8 +397,11 @@
     printErr: (t) => console.warn(t),
   };
   // The published folder plays offline once loaded; the build tree is left uncached.
-  if (window.KORVANE_FILES && 'serviceWorker' in navigator && location.protocol !== 'file:') {
-    navigator.serviceWorker.register('sw.js').catch((e) => console.warn('no offline play: ' + e));
+  if (files && 'serviceWorker' in navigator && location.protocol !== 'file:') {
+    // Looks for a new version at every visit; offline, the old one plays on.
+    navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' })
+      .then((r) => { if (r.active) r.update().catch(() => {}); })
+      .catch((e) => console.warn('no offline play: ' + e));
   }
   window.addEventListener('gamepadconnected', askRepaint);
   korvane.loadedAt = performance.now();

@@ -3,7 +3,7 @@
 // on the picture is Enter, the "any key" that does nothing during play.
 'use strict';
 (function () {
-  const input = window.korvaneInput;
+  const input = window.korvane.input;
   const touch = document.getElementById('touch');
   const canvas = document.getElementById('screen');
   const pad = document.getElementById('pad');
@@ -50,16 +50,15 @@
     input.release('Enter');
   });
 
-  // Places the controls in the free space the page leaves beside the picture.
-  function place(controls) {
+  // Places the controls in the free space the page leaves beside the picture: keys of size
+  // CSS pixels (a thumb's width at least) with gap between them.
+  function place(controls, size, gap) {
     touch.hidden = false;
-    const gap = 6;
     const put = (el, x, y, w, h) => Object.assign(el.style, { left: x + 'px', top: y + 'px',
                                                                width: w + 'px', height: h + 'px' });
     const grid = (rect, columns) => {
       const keys = [...keyrow.children];
       const rows = Math.ceil(keys.length / columns);
-      const size = Math.min(52, (rect.w - gap) / columns - gap, (rect.h - gap) / rows - gap);
       const w = columns * (size + gap) + gap;
       const x0 = rect.x + (rect.w - w) / 2;
       put(keyrow, x0, rect.y, w, rows * (size + gap) + gap);
@@ -79,21 +78,23 @@
       put(fireArea, x, y, s, s);
       put(document.getElementById('fire'), 0, 0, s, s);
     };
+    const low = 3 * gap;  // above the phone's own bar at the bottom edge
     if (controls.kind === 'portrait') {
       const a = controls.area;
-      const rowH = grid({ x: a.x, y: a.y + gap, w: a.w, h: a.h / 3 }, 7);
-      const top = a.y + rowH + 2 * gap;
-      const s = Math.max(90, Math.min(a.w / 2 - 2 * gap, a.h - rowH - 3 * gap, 260));
-      dpad(a.x + gap * 2, top, s);
-      const f = s * 0.7;
-      fire(a.x + a.w - f - gap * 2, top + (s - f) / 2, f);
+      const columns = Math.max(1, Math.min(7, Math.floor((a.w - gap) / (size + gap))));
+      const rowH = grid({ x: a.x, y: a.y, w: a.w, h: a.h }, columns);
+      const s = Math.max(3 * size, Math.min(a.w / 2 - 2 * gap, a.h - rowH - low - gap, 260));
+      dpad(a.x + gap * 2, a.y + a.h - s - low, s);
+      const f = Math.max(size, s * 0.7);
+      fire(a.x + a.w - f - gap * 2, a.y + a.h - f - low - (s - f) / 2, f);
     } else {
       const l = controls.left, r = controls.right;
-      const s = Math.max(90, Math.min(l.w - 2 * gap, l.h - 2 * gap, 220));
-      dpad(l.x + (l.w - s) / 2, l.y + l.h - s - gap, s);
-      const rowH = grid({ x: r.x, y: r.y + gap, w: r.w, h: r.h / 2 }, 4);
-      const f = Math.max(70, Math.min(r.w - 4 * gap, r.h - rowH - 3 * gap, 150));
-      fire(r.x + (r.w - f) / 2, r.y + r.h - f - gap * 2, f);
+      const s = Math.max(3 * size, Math.min(l.w - 2 * gap, l.h - low, 220));
+      dpad(l.x + (l.w - s) / 2, l.y + l.h - s - low, s);
+      const columns = Math.max(1, Math.floor((r.w - gap) / (size + gap)));
+      const rowH = grid({ x: r.x, y: r.y + gap, w: r.w, h: r.h }, columns);
+      const f = Math.max(size, Math.min(r.w - 4 * gap, r.h - rowH - low - gap, 150));
+      fire(r.x + (r.w - f) / 2, r.y + r.h - f - low, f);
     }
   }
 
@@ -128,11 +129,11 @@
   }
   input.onReleaseAll.push(() => pressed.clear());
 
-  window.KorvaneTouch = {
+  window.korvane.touch = {
     enabled: () => enabled,
     place,
     pollGamepads,
     gamepadConnected: () => connected,
-    shipLost() { if (enabled && navigator.vibrate) navigator.vibrate(120); },
+    vibrate(ms) { if (enabled && navigator.vibrate) navigator.vibrate(ms); },
   };
 })();

@@ -20,9 +20,10 @@ const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'applic
                 '.css': 'text/css', '.svg': 'image/svg+xml', '.png': 'image/png',
                 '.webmanifest': 'application/manifest+json' };
 
-// Serves the files of dir (flat) on 127.0.0.1; resolves to {server, origin}.
+// Serves the files of dir (flat) on 127.0.0.1; resolves to {server, origin}. Addresses as long
+// as a browser takes (a key script in the URL).
 export async function serve(dir) {
-  const server = http.createServer((req, res) => {
+  const server = http.createServer({ maxHeaderSize: 4 << 20 }, (req, res) => {
     const name = path.basename(new URL(req.url, 'http://x').pathname) || 'index.html';
     const file = path.join(dir, name);
     if (!fs.existsSync(file)) { res.writeHead(404); res.end(); return; }

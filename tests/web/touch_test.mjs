@@ -40,9 +40,10 @@ const last = (page) => page.evaluate(() => window.korvane.last);
 // Every trace line from now on, parsed, in window.lines.
 async function recordLines(page) {
   await page.evaluate(() => {
-    const trace = Korvane.trace;
+    const host = window.korvane.host;
+    const trace = host.trace;
     window.lines = [];
-    Korvane.trace = (line, keep) => { window.lines.push(JSON.parse(line)); trace(line, keep); };
+    host.trace = (ptr, keep) => { trace(ptr, keep); window.lines.push(window.korvane.last); };
   });
 }
 
@@ -66,7 +67,8 @@ async function fingers(page) {
 
 try {
   // The layout on a phone, upright, turned on its side and back: the picture fills the limiting
-  // side, the controls sit beside it and never over it.
+  // side, the controls sit beside it and never over it or each other, each a thumb's size with
+  // its label inside; upright, the pad and Fire are at the bottom.
   const turned = await browser.newPage(phone(390, 844));
   await turned.goto(base);
   await waitFor(turned, () => window.korvane && window.korvane.titleAt !== null);
@@ -77,9 +79,12 @@ try {
     const got = await page.evaluate(() => {
       const r = (e) => { const b = e.getBoundingClientRect(); return [b.left, b.top, b.right, b.bottom]; };
       const screen = r(document.getElementById('screen'));
-      const controls = [...document.querySelectorAll('#touch button, #bar button')]
-        .filter((b) => b.offsetParent !== null).map(r);
-      return { screen, controls, touch: !document.getElementById('touch').hidden };
+      const buttons = [...document.querySelectorAll('#touch button, #bar button')].filter((b) => b.offsetParent !== null);
+      const small = buttons.filter((b) => b.offsetWidth < 44 || b.offsetHeight < 44 ||
+                                          b.scrollWidth > b.clientWidth || b.scrollHeight > b.clientHeight)
+        .map((b) => `${b.textContent} ${b.offsetWidth}x${b.offsetHeight}`);
+      return { screen, controls: buttons.map(r), small, touch: !document.getElementById('touch').hidden,
+               pad: r(document.getElementById('pad')), fire: r(document.getElementById('fire')) };
     });
     const [l, t, r, b] = got.screen;
     const limiting = Math.min(w, h), side = w < h ? r - l : b - t;
@@ -87,9 +92,17 @@ try {
     check(Math.abs((r - l) / (b - t) - 4 / 3) < 0.01, `${w}x${h}: the picture keeps 4:3, got ${got.screen}`);
     const over = got.controls.filter(([cl, ct, cr, cb]) => cl < r && cr > l && ct < b && cb > t);
     const outside = got.controls.filter(([cl, ct, cr, cb]) => cl < 0 || ct < 0 || cr > w || cb > h);
-    check(got.touch && got.controls.length >= 20 && over.length === 0 && outside.length === 0,
+    const overlapping = got.controls.filter(([al, at, ar, ab], i) => got.controls.some(([bl, bt, br, bb], j) =>
+      i !== j && al < br && ar > bl && at < bb && ab > bt));
+    check(got.touch && got.controls.length >= 20 && over.length === 0 && outside.length === 0 &&
+          overlapping.length === 0,
           `${w}x${h}: ${got.controls.length} controls, ${over.length} over the picture, ` +
-          `${outside.length} off the screen`);
+          `${outside.length} off the screen, ${overlapping.length} over each other`);
+    check(got.small.length === 0, `${w}x${h}: every control 44 CSS pixels or more with its label inside: ${got.small}`);
+    if (h > w) {
+      check(got.pad[3] >= 0.9 * h && got.fire[3] >= 0.85 * h,
+            `${w}x${h}: the pad and Fire at the bottom, where the thumbs are: bottoms ${got.pad[3]}, ${got.fire[3]}`);
+    }
   }
   await turned.close();
 
@@ -145,7 +158,8 @@ try {
     await hand.liftAll();
     const [buzzed, livesNow] = await page.evaluate(() => [window.vibrations, window.korvane.last.lives]);
     const losses = livesAtStart - livesNow;
-    check(lost && buzzed.length === losses, `touch: each lost ship vibrates (${losses} lost, vibrations ${buzzed})`);
+    check(lost && buzzed.filter((ms) => ms === 120).length === losses,
+          `touch: each lost ship vibrates (${losses} lost, vibrations ${buzzed})`);
     // Esc, again while a lost ship's new section is drawn (it drops the keys pressed meanwhile).
     const esc = await centre(page, '#keyrow [data-code="Escape"]');
     for (let i = 0; i < 10 && !(await asksPlayAgain(page)); i++) {
@@ -247,31 +261,136 @@ try {
     await page.close();
   }
 
-  // A WebAssembly file missing from the published folder (404): a message, not a black page.
+  // Keyboard players: Enter and Space on a focused button act on it and never reach the game;
+  // Help is a dialog that takes the focus, holds the game and gives the focus back on Esc;
+  // Ctrl+M turns the sound off and on; what the game asks is said in a live region.
   {
-    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'korvane-404-'));
-    for (const f of fs.readdirSync(webDir)) {
-      if (f !== 'korvane.wasm' && fs.statSync(path.join(webDir, f)).isFile()) fs.copyFileSync(path.join(webDir, f), path.join(dir, f));
-    }
-    const missing = await serve(dir);
-    const page = await browser.newPage();
-    await page.goto(`${missing.origin}/index.html`);
-    await waitFor(page, () => window.korvane && window.korvane.problem !== null, 10000);
-    const said = await page.locator('#status').innerText().catch(() => '');
-    check(said.includes('could not start') && await page.locator('#status').isVisible(),
-          `404: the page says the game could not start: "${said}"`);
+    const page = await browser.newPage({ viewport: { width: 1024, height: 840 } });
+    await page.goto(base);
+    await waitFor(page, () => window.korvane && window.korvane.titleAt !== null);
+    await page.waitForTimeout(400);
+    const dialog = () => page.evaluate(() => {
+      const h = document.getElementById('help');
+      return { open: h.open, modal: h.matches(':modal'), inside: h.contains(document.activeElement),
+               focus: document.activeElement.id };
+    });
+    await page.focus('#help-button');
+    await page.keyboard.press('Enter');
+    const opened = await dialog();
+    check(opened.open && opened.modal && opened.inside, `keyboard: Enter on Help opens it as a dialog with the focus: ${JSON.stringify(opened)}`);
+    await page.keyboard.press('Escape');
+    const closed = await dialog();
+    check(!closed.open && closed.focus === 'help-button', `keyboard: Esc closes Help, the focus back on its button: ${JSON.stringify(closed)}`);
+    await page.focus('#mute');
+    await page.keyboard.press('Space');
+    const muted = await page.locator('#mute').innerText();
+    await page.keyboard.press('Control+m');
+    const unmuted = await page.locator('#mute').innerText();
+    check(muted === 'Sound on' && unmuted === 'Mute', `keyboard: Space on Mute, then Ctrl+M: "${muted}", "${unmuted}"`);
+    await page.waitForTimeout(300);
+    check(!(await showsSpeedQuestion(page)), 'keyboard: the keys on the buttons did not reach the game');
+    const help = await page.locator('#help').textContent();
+    check(help.includes('Ctrl+M'), 'keyboard: Help names Ctrl+M');
+
+    const said = () => page.evaluate(() => [document.getElementById('said').textContent, window.korvane.said.join(' | ')]);
+    await page.keyboard.press('x');
+    await waitFor(page, () => document.getElementById('said').textContent.includes('game speed'), 5000);
+    const speed = await said();
+    await page.keyboard.press('5');
+    await waitFor(page, () => document.getElementById('said').textContent.includes('Phase 1'), 5000);
+    const phase = await said();
+    check(speed[0].includes('Enter the game speed, 0 to 9') && phase[0].includes('Phase 1. Press any key') &&
+          await page.evaluate(() => document.getElementById('said').getAttribute('aria-live')) === 'polite',
+          `screen reader: the speed question and the phase screen are said: ${phase[1]}`);
+    await page.keyboard.press('x');
+    await waitFor(page, () => window.korvane.frame > 20);
+    await page.click('#help-button');
+    const frameAtOpen = await frameNow(page);
+    await page.waitForTimeout(500);
+    const frameOpen = await frameNow(page);
+    await page.keyboard.press('Escape');
+    check(frameOpen - frameAtOpen <= 1, `Help: the game waits while it is open (frames ${frameAtOpen} -> ${frameOpen})`);
+    check(await waitFor(page, (n) => window.korvane.frame > n + 5, 5000, frameOpen), 'Help: the game goes on once it is closed');
+    await page.keyboard.press('Escape');
+    await waitFor(page, () => document.getElementById('said').textContent.includes('play again'), 10000);
+    const over = await said();
+    const score = await page.evaluate(() => window.korvane.last.score);
+    check(over[0] === `Game over. Final score ${score}. Would you like to play again? Y or N.`,
+          `screen reader: the final score and the play-again question are said: "${over[0]}"`);
     await page.close();
-    missing.server.close();
   }
 
-  // Opened from the disk: a message saying how to serve it, not a black page.
+  // Every message the page shows is in sight in every layout, over the picture and clear of
+  // the controls: a file missing from the published folder (the WebAssembly, or the script
+  // that reports the others), a page opened from the disk, a browser without WebAssembly, and
+  // the pause while the focus is away.
   {
-    const page = await browser.newPage();
-    await page.goto('file://' + path.resolve(webDir, 'index.html'));
-    await waitFor(page, () => window.korvane && window.korvane.problem !== null, 5000);
-    const said = await page.locator('#status').innerText().catch(() => '');
-    check(said.includes('make serve') && await page.locator('#status').isVisible(),
-          `file://: the page says to serve it: "${said}"`);
+    const without = async (file) => {
+      const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'korvane-404-'));
+      for (const f of fs.readdirSync(webDir)) {
+        if (f !== file && fs.statSync(path.join(webDir, f)).isFile()) fs.copyFileSync(path.join(webDir, f), path.join(dir, f));
+      }
+      return serve(dir);
+    };
+    const noWasm = await without('korvane.wasm');
+    const noPage = await without('korvane-page.js');
+    const messages = [
+      ['no WebAssembly file', `${noWasm.origin}/index.html`, null, 'could not start'],
+      ['no page script', `${noPage.origin}/index.html`, null, '(korvane-page.js) could not be loaded'],
+      ['file://', 'file://' + path.resolve(webDir, 'index.html'), null, 'make serve'],
+      ['no WebAssembly', base, () => { delete window.WebAssembly; }, 'no WebAssembly'],
+      ['paused', base, null, 'Paused'],
+    ];
+    const layouts = [['desktop', { viewport: { width: 1024, height: 840 } }],
+                     ['upright', phone(390, 844)], ['on its side', phone(844, 390)]];
+    for (const [what, url, before, expected] of messages) {
+      for (const [where, device] of layouts) {
+        const context = await browser.newContext(device);
+        if (before) await context.addInitScript(before);
+        const page = await context.newPage();
+        await page.goto(url);
+        if (what === 'paused') {
+          await waitFor(page, () => window.korvane && window.korvane.titleAt !== null);
+          await page.evaluate(() => window.dispatchEvent(new Event('blur')));
+        }
+        await waitFor(page, (text) => document.getElementById('status').textContent.includes(text), 10000, expected);
+        const got = await page.evaluate(() => {
+          const r = (b) => [b.left, b.top, b.right, b.bottom];
+          const status = document.getElementById('status');
+          const range = document.createRange();
+          range.selectNodeContents(status);
+          const text = r(range.getBoundingClientRect());
+          const hit = [...document.querySelectorAll('#touch button, #bar button')].filter((b) => b.offsetParent !== null)
+            .map((b) => r(b.getBoundingClientRect()))
+            .filter(([l, t, rr, bb]) => l < text[2] && rr > text[0] && t < text[3] && bb > text[1]);
+          return { said: status.textContent, text, covered: hit.length, shown: status.offsetParent !== null,
+                   viewport: [innerWidth, innerHeight] };
+        });
+        const [l, t, r, b] = got.text;
+        const inside = l >= 0 && t >= 0 && r <= got.viewport[0] && b <= got.viewport[1] && r > l && b > t;
+        check(got.said.includes(expected) && got.shown && inside && got.covered === 0,
+              `${what}, ${where}: the message is in sight (${inside ? 'inside' : 'outside'} the window, ` +
+              `under ${got.covered} controls): "${got.said.slice(0, 60)}"`);
+        await context.close();
+      }
+    }
+    noWasm.server.close();
+    noPage.server.close();
+  }
+
+  // A key let go is not left looking held.
+  {
+    const page = await browser.newPage(phone(390, 844));
+    await page.goto(base);
+    await waitFor(page, () => window.korvane && window.korvane.titleAt !== null);
+    const seven = await centre(page, '#keyrow [data-code="Digit7"]');
+    await page.touchscreen.tap(seven.x, seven.y);
+    await page.waitForTimeout(200);
+    const looks = await page.evaluate(() => ['Digit7', 'Digit8'].map((code) => {
+      const s = getComputedStyle(document.querySelector(`#keyrow [data-code="${code}"]`));
+      return [s.color, s.backgroundColor, s.borderColor].join(' ');
+    }));
+    check(looks[0] === looks[1], `touch: a tapped key looks as the others once let go: ${looks[0]} against ${looks[1]}`);
     await page.close();
   }
 } finally {

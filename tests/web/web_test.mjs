@@ -133,15 +133,20 @@ try {
   check(status[0] === frames && status[1] === 0, `scripted run stops at frame ${frames}, got ${status}`);
   check(webVram.length === 16384 && webVram.equals(nativeVram),
         'scripted run: video memory identical to the native headless run');
-  // An unknown machine or a bad key script is named on the page, and nothing runs.
+  // A parameter the command line would refuse is named on the page, and nothing runs.
   for (const [query, expected] of [['machine=vax', "unknown machine 'vax'"],
                                    ['keys=%40fzz', "key script: token 1 '@fzz'"],
-                                   ['keys=x%20%40f1%20nokey&maxframes=5', "key script: token 3 'nokey'"]]) {
+                                   ['keys=x%20%40f1%20nokey&maxframes=5', "key script: token 3 'nokey'"],
+                                   ['keys=x%00y', "key script: token 1 'x\\x00y'"],
+                                   [`keys=${'x+'.repeat(524289)}`, 'keys: longer than 1048576 bytes'],
+                                   ['seed=65536', "seed: '65536' is not a seed"],
+                                   ['seed=-1', "seed: '-1' is not a seed"],
+                                   ['maxframes=12x', "maxframes: '12x' is not a number of frames"]]) {
     const refused = await browser.newPage();
     await refused.goto(`${base}?${query}`);
     await refused.waitForFunction(() => window.korvane && window.korvane.state === 'ended', null, { timeout: 30000 });
     const said = await refused.evaluate(() => [document.getElementById('ended-text').textContent, window.korvane.frame]);
-    check(said[0].includes(expected) && said[1] === 0, `${query} is refused: ${said}`);
+    check(said[0].includes(expected) && said[1] === 0, `${query.slice(0, 40)} is refused: ${said[0].slice(0, 200)} ${said[1]}`);
     await refused.close();
   }
   const wasm = fs.statSync(path.join(webDir, 'korvane.wasm')).size;

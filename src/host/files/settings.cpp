@@ -14,6 +14,7 @@
 #include "host/files/output_file.h"
 #include "host/files/paths.h"
 #include "host/files/system.h"
+#include "host/shared/limited_read.h"
 #include "host/shared/plain_text.h"
 #include "platform/host_calls.h"
 
@@ -175,19 +176,21 @@ SettingsRead slurp(const std::string& path, std::string& text, std::string& mess
         ::close(fd);
         return refuse(not_a_file(st.st_mode));
     }
-    text.clear();
-    char buf[4096];
-    ssize_t n;
-    while ((n = ::read(fd, buf, sizeof buf)) > 0) {
-        text.append(buf, static_cast<size_t>(n));
-        if (text.size() > kMaxFileBytes) {
-            ::close(fd);
-            return refuse("larger than 64 KB");
-        }
+    std::FILE* f = fdopen(fd, "rb");
+    if (!f) {
+        int why = errno;
+        ::close(fd);
+        return refuse(std::strerror(why));
     }
+    text.clear();
+    LimitedRead read = read_limited(f, kMaxFileBytes, [&text](std::string_view piece) {
+        text.append(piece);
+        return true;
+    });
     int why = errno;
-    ::close(fd);
-    if (n < 0) return refuse(std::strerror(why));
+    std::fclose(f);
+    if (read == LimitedRead::too_large) return refuse("larger than 64 KB");
+    if (read != LimitedRead::ok) return refuse(std::strerror(why));
     return SettingsRead::ok;
 }
 
@@ -256,7 +259,7 @@ bool parse_window_size(const std::string& text, int& width, int& height) {
 
 std::string default_settings_path() {
     std::string dir = config_dir();
-    return dir.empty() ? "" : dir + "/korvane/korvane.conf";
+    return dir.empty() ? "" : path_in(dir, "korvane/korvane.conf");
 }
 
 SettingsRead read_settings(const std::string& path, Settings& settings, std::string& message) {

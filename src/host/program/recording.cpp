@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "host/shared/key_delivery.h"
+#include "host/shared/limited_read.h"
 #include "host/shared/plain_text.h"
 #include "platform/host_calls.h"
 
@@ -216,36 +217,30 @@ bool load_recording(const std::string& path, Recording& out, std::string& error)
     }
     Parser p(path);
     std::string line;  // never longer than a line may be, and one more
-    char buf[65536];
-    size_t total = 0;
-    bool ok = true;
-    for (size_t n; ok && (n = std::fread(buf, 1, sizeof buf, f)) > 0;) {
-        total += n;
-        if (total > kMaxRecordingBytes) {
-            error = too_large(path);
-            ok = false;
-            break;
-        }
-        for (size_t i = 0; ok && i < n;) {
-            const char* nl = static_cast<const char*>(std::memchr(buf + i, '\n', n - i));
-            size_t upto = nl ? static_cast<size_t>(nl - buf) : n;
+    auto lines = [&](std::string_view piece) {
+        while (!piece.empty()) {
+            size_t nl = piece.find('\n');
+            size_t upto = nl == std::string_view::npos ? piece.size() : nl;
             size_t room = kMaxRecordingLine + 1 - std::min(line.size(), kMaxRecordingLine + 1);
-            line.append(buf + i, std::min(upto - i, room));
-            i = upto;
-            if (nl) {
-                ok = p.line(line, error);
+            line.append(piece.substr(0, std::min(upto, room)));
+            piece.remove_prefix(upto);
+            if (nl != std::string_view::npos) {
+                if (!p.line(line, error)) return false;
                 line.clear();
-                ++i;
+                piece.remove_prefix(1);
             } else if (line.size() > kMaxRecordingLine) {
-                ok = p.line(line, error);  // says it is too long, with its number
+                return p.line(line, error);  // says it is too long, with its number
             }
         }
-    }
-    if (ok && std::ferror(f)) {  // a directory, say: it opens, but cannot be read
-        error = "cannot read " + quoted(path) + ": " + std::strerror(errno);
-        ok = false;
-    }
+        return true;
+    };
+    LimitedRead read = read_limited(f, kMaxRecordingBytes, lines);
+    int why = errno;
     std::fclose(f);
+    bool ok = read == LimitedRead::ok;
+    if (read == LimitedRead::too_large) error = too_large(path);
+    if (read == LimitedRead::failed)  // a directory, say: it opens, but cannot be read
+        error = "cannot read " + quoted(path) + ": " + std::strerror(why);
     if (ok && !line.empty()) ok = p.line(line, error);
     return ok && p.finish(out, error);
 }

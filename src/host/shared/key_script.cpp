@@ -5,6 +5,7 @@
 #include <cstring>
 #include <optional>
 
+#include "host/shared/limited_read.h"
 #include "host/shared/pc_keyboard.h"
 #include "host/shared/plain_text.h"
 #include "platform/host_calls.h"
@@ -162,32 +163,21 @@ bool read_key_script_file(const std::string& path, std::string& text, std::strin
     text.clear();
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) {
-        error = "cannot read key script file '" + pc::message_text(path, 120) +
-                "': " + std::strerror(errno);
+        error = "cannot read key script file " + quoted(path) + ": " + std::strerror(errno);
         return false;
     }
-    char buf[65536];
-    bool ok = true;
-    for (;;) {
-        size_t n = std::fread(buf, 1, sizeof buf, f);
-        if (n == 0) {
-            if (std::ferror(f)) {
-                error = "cannot read key script file '" + pc::message_text(path, 120) +
-                        "': " + std::strerror(errno);
-                ok = false;
-            }
-            break;
-        }
-        if (text.size() + n > kMaxKeyScriptBytes) {
-            error = "key script file '" + pc::message_text(path, 120) + "' is larger than 1 MiB";
-            ok = false;
-            break;
-        }
-        text.append(buf, n);
-    }
+    LimitedRead read = read_limited(f, kMaxKeyScriptBytes, [&text](std::string_view piece) {
+        text.append(piece);
+        return true;
+    });
+    int why = errno;
     std::fclose(f);
-    if (!ok) text.clear();
-    return ok;
+    if (read == LimitedRead::too_large)
+        error = "key script file " + quoted(path) + " is larger than 1 MiB";
+    else if (read != LimitedRead::ok)
+        error = "cannot read key script file " + quoted(path) + ": " + std::strerror(why);
+    if (read != LimitedRead::ok) text.clear();
+    return read == LimitedRead::ok;
 }
 
 }  // namespace host

@@ -8,16 +8,17 @@
 #include "host/shared/key_delivery.h"
 #include "host/web/dom_keymap.h"
 #include "platform/host_calls.h"
+#include "state/game_state.h"
 
 // The page's side (web/korvane-page.js) answers these.
 EM_JS(double, korvane_js_now_ms, (), { return performance.now(); });
 EM_JS(void, korvane_js_present, (const uint32_t* rgba, int w, int h),
-      { Korvane.present(HEAPU8.subarray(rgba, rgba + w * h * 4), w, h); });
-EM_JS(int, korvane_js_paused, (), { return Korvane.paused() ? 1 : 0; });
-EM_JS(double, korvane_js_paused_ms, (), { return Korvane.pausedMs(); });
+      { korvane.host.present(rgba, w, h); });
+EM_JS(int, korvane_js_paused, (), { return korvane.host.paused() ? 1 : 0; });
+EM_JS(double, korvane_js_paused_ms, (), { return korvane.host.pausedMs(); });
 // flags: 1 down, 2 shift, 4 ctrl, 8 every key let go (the page lost the focus).
 EM_JS(int, korvane_js_take_key, (char* code, int size, int* flags), {
-    const e = Korvane.takeKey();
+    const e = korvane.host.takeKey();
     if (!e) return 0;
     stringToUTF8(e.code, code, size);
     HEAP32[flags >> 2] =
@@ -25,17 +26,21 @@ EM_JS(int, korvane_js_take_key, (char* code, int size, int* flags), {
     return 1;
 });
 EM_JS(void, korvane_js_audio, (const int16_t* samples, int count),
-      { Korvane.audio(HEAP16.subarray(samples >> 1, (samples >> 1) + count)); });
-EM_JS(int, korvane_js_audio_wanted, (), { return Korvane.audioWanted(); });
-EM_JS(void, korvane_js_frame, (double frame, double game_ms), { Korvane.frame(frame, game_ms); });
-EM_ASYNC_JS(void, korvane_js_yield, (), { await Korvane.yieldToBrowser(); });
+      { korvane.host.audio(HEAP16.subarray(samples >> 1, (samples >> 1) + count)); });
+EM_JS(int, korvane_js_audio_wanted, (), { return korvane.host.audioWanted(); });
+EM_JS(void, korvane_js_frame, (double frame, double game_ms),
+      { korvane.host.frame(frame, game_ms); });
+EM_JS(void, korvane_js_vibrate, (int ms), { korvane.host.vibrate(ms); });
+EM_JS(void, korvane_js_say, (const char* words), { korvane.host.say(UTF8ToString(words)); });
+EM_ASYNC_JS(void, korvane_js_yield, (), { await korvane.host.yieldToBrowser(); });
 
 namespace host {
 namespace {
 
 constexpr int64_t kYieldEveryUs = 8000;  // the page stays responsive
-constexpr int64_t kSpinUs = 3000;        // sleeps shorter than this are spun
 constexpr int kPausedSleepMs = 50;       // how often a paused game looks up
+constexpr int kLostShipBuzzMs = 120;     // felt on a phone when a ship is lost
+constexpr int kHitBuzzMs = 30;           // and, shorter, when a shot hits
 
 }  // namespace
 
@@ -107,7 +112,12 @@ void WebHost::feed_audio() {
     samples_.clear();
     synth_.render_until(t, samples_);
     audio_rendered_us_ = t;
-    if (!samples_.empty()) korvane_js_audio(samples_.data(), static_cast<int>(samples_.size()));
+    // Silence after silence is not sent: the page plays silence when its queue runs dry.
+    const bool silent =
+        std::all_of(samples_.begin(), samples_.end(), [](int16_t s) { return s == 0; });
+    if (!samples_.empty() && !(silent && sent_silence_))
+        korvane_js_audio(samples_.data(), static_cast<int>(samples_.size()));
+    sent_silence_ = silent;
 }
 
 void WebHost::yield_if_due() {
@@ -127,18 +137,15 @@ void WebHost::wait_until(int64_t t_us) {
     feed_audio();
     present();  // what was drawn before the wait is seen during it
     pace_.begin_wait(t_us, running_wall_us());
+    // Slept through, never spun: the browser's timers wake a millisecond or so late, which
+    // the next wait takes back, as the picture is shown only at the display's refresh anyway.
     for (;;) {
         pump();
         int64_t left = pace_.wall_of(t_us) - running_wall_us();
         if (left <= 0) break;
-        if (korvane_js_paused()) {
-            emscripten_sleep(kPausedSleepMs);
-        } else if (left > kSpinUs) {
-            emscripten_sleep(static_cast<unsigned>((left - kSpinUs / 2) / 1000));
-            last_yield_us_ = wall_us();
-        } else {
-            yield_if_due();
-        }
+        emscripten_sleep(korvane_js_paused() ? kPausedSleepMs
+                                             : static_cast<unsigned>((left + 999) / 1000));
+        last_yield_us_ = wall_us();
     }
 }
 
@@ -159,6 +166,8 @@ void WebHost::wait_key() {
         return;
     }
     feed_audio();
+    const std::string words = screen_words_.at_key_wait(game::g);
+    if (!words.empty()) korvane_js_say(words.c_str());
     while (pc::keys_waiting() == 0) {
         emscripten_sleep(10);
         pump();
@@ -174,6 +183,12 @@ void WebHost::speaker(int64_t t_us, uint16_t, uint16_t divisor) {
 void WebHost::frame_end() {
     // An unscripted run has no keys to give and no last frame: it only counts.
     const bool last = run_.frame_end();
+    if (game::g.lives < lives_)
+        korvane_js_vibrate(kLostShipBuzzMs);
+    else if (game::g.score > score_)
+        korvane_js_vibrate(kHitBuzzMs);
+    lives_ = game::g.lives;
+    score_ = game::g.score;
     korvane_js_frame(static_cast<double>(run_.frames()),
                      static_cast<double>(pc::clock_us()) / 1000.0);
     if (last) {

@@ -13,6 +13,7 @@
 
 #include "host/shared/key_script.h"
 #include "host/shared/screen_frame.h"
+#include "host/shared/screen_words.h"
 #include "host/shared/scripted_run.h"
 #include "host/shared/speaker_synth.h"
 #include "host/shared/typematic.h"
@@ -50,11 +51,16 @@ class WebHost final : public pc::Host {
     WallPace pace_;  // a played run's, on the running wall clock
     int64_t last_yield_us_ = 0;
     int64_t audio_rendered_us_ = 0;
+    bool sent_silence_ = false;  // the last samples sent were silent
     Typematic typematic_;
     SpeakerSynth synth_;
     std::vector<int16_t> samples_;
     FrameSource screen_;
-    std::vector<uint32_t> rgba_;  // the picture in the byte order of a canvas' ImageData
+    ScreenWords screen_words_;  // what the page's screen reader hears at each wait for a key
+    int lives_ = 0;             // at the last frame's end: a loss or a hit is felt
+    int32_t score_ = 0;
+    std::vector<uint32_t> rgba_;  // the picture as a canvas' ImageData holds it: the page shows
+                                  // it from here, uncopied
 };
 
 }  // namespace host
