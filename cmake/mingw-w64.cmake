@@ -19,6 +19,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 find_program(KORVANE_WINE NAMES wine64 PATHS /usr/lib/wine NO_DEFAULT_PATH)
 find_program(KORVANE_WINE NAMES wine64 wine)
 if(KORVANE_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env WINEPREFIX=${CMAKE_BINARY_DIR}/wine
+  # env, not cmake -E env: the process started is the program's, and a signal to it reaches
+  # the program.
+  set(CMAKE_CROSSCOMPILING_EMULATOR env WINEPREFIX=${CMAKE_BINARY_DIR}/wine
     WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= ${KORVANE_WINE})
 endif()

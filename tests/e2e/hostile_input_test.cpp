@@ -44,7 +44,9 @@ void sparse_title(const fs::path& path) {
     h[65] = 4;                   // planes
     h[66] = 0xFF, h[67] = 0xFF;  // bytes a line
     test::write_file(path, h);
-    ASSERT_EQ(truncate(path.c_str(), off_t{2} << 30), 0);
+    std::error_code ec;
+    fs::resize_file(path, uintmax_t{2} << 30, ec);
+    ASSERT_FALSE(ec) << ec.message();
 }
 
 struct Case {
@@ -182,6 +184,12 @@ TEST_F(HostileInput, EachGetsItsStatusAndAShortPrintableMessageInLittleMemory) {
         fs::remove_all(d);
         fs::create_directories(d);
         if (c.make) c.make(d);
+        size_t length = 0;
+        for (const std::string& a : c.args) length += a.size() + 1;
+        if (length > test::kLongestCommandLine) {
+            std::printf("[ hostile ] %-40s not here: longer than a command line can be\n", c.name);
+            continue;
+        }
         test::ExeOutcome r = test::run_exe(d, c.args, true);
         EXPECT_EQ(r.status, c.status) << r.err;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
@@ -189,8 +197,10 @@ TEST_F(HostileInput, EachGetsItsStatusAndAShortPrintableMessageInLittleMemory) {
         bool printable = true;
         for (char ch : r.err) printable = printable && (ch == '\n' || (ch >= 32 && ch < 127));
         EXPECT_TRUE(printable) << r.err;
-        EXPECT_GT(r.peak_kib, 0);
-        EXPECT_LT(r.peak_kib, kPeakLimitKib);
+        if (test::kPeakMeasured) {
+            EXPECT_GT(r.peak_kib, 0);
+            EXPECT_LT(r.peak_kib, kPeakLimitKib);
+        }
         std::printf("[ hostile ] %-40s status %d, peak %ld KiB\n", c.name, r.status, r.peak_kib);
     }
 }

@@ -3,10 +3,15 @@
 #pragma once
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/wait.h>
+#endif
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -56,6 +61,78 @@ class ExeTest : public ::testing::Test {
     std::filesystem::path dir_;
 };
 
+#ifdef _WIN32
+// One argument as the C runtime's command-line parser reads it back.
+inline std::string quoted_arg(const std::string& a) {
+    if (!a.empty() && a.find_first_of(" \t\"") == std::string::npos) return a;
+    std::string q = "\"";
+    size_t slashes = 0;
+    for (char c : a) {
+        if (c == '\\') {
+            ++slashes;
+            continue;
+        }
+        q.append(c == '"' ? slashes * 2 + 1 : slashes, '\\');
+        slashes = 0;
+        q += c;
+    }
+    q.append(slashes * 2, '\\');
+    return q + "\"";
+}
+
+// Whether run_exe can measure a run's peak memory: not on Windows, or not under Wine, which
+// reports no peak for a process that has ended.
+constexpr bool kPeakMeasured = false;
+// Windows' limit on a command line, the program's own name included.
+constexpr size_t kLongestCommandLine = 32000;
+
+// Windows: the same, by CreateProcess.
+inline ExeOutcome run_exe(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                          bool measure_peak = false) {
+    (void)measure_peak;
+    std::string err_path = (dir / ".stderr").string();
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    HANDLE null_in = CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                                 OPEN_EXISTING, 0, nullptr);
+    HANDLE null_out = CreateFileA("NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  &inherit, OPEN_EXISTING, 0, nullptr);
+    HANDLE err = CreateFileA(err_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
+                             CREATE_ALWAYS, 0, nullptr);
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = null_in;
+    si.hStdOutput = null_out;
+    si.hStdError = err;
+    std::string line = quoted_arg(KORVANE_EXE);
+    for (const auto& a : args) line += " " + quoted_arg(a);
+    // The player's own settings file is neither read nor written by a test.
+    std::string config = (dir / ".config").string();
+    const char* old = std::getenv("APPDATA");
+    std::string saved = old ? old : "";
+    _putenv_s("APPDATA", config.c_str());
+    PROCESS_INFORMATION pi = {};
+    ExeOutcome r;
+    if (CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                       dir.string().c_str(), &si, &pi)) {
+        WaitForSingleObject(pi.hProcess, INFINITE);
+        DWORD code = 0;
+        if (GetExitCodeProcess(pi.hProcess, &code)) r.status = static_cast<int>(code);
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
+    }
+    _putenv_s("APPDATA", saved.c_str());
+    CloseHandle(null_in);
+    CloseHandle(null_out);
+    CloseHandle(err);
+    r.err = slurp(err_path);
+    std::filesystem::remove(err_path);
+    return r;
+}
+#else
+constexpr bool kPeakMeasured = true;
+constexpr size_t kLongestCommandLine = SIZE_MAX;
+
 // Runs the executable with args in dir, standard input and output on /dev/null. With
 // measure_peak, through korvane_peak_memory, which notes the game's peak memory.
 inline ExeOutcome run_exe(const std::filesystem::path& dir, const std::vector<std::string>& args,
@@ -104,5 +181,6 @@ inline ExeOutcome run_exe(const std::filesystem::path& dir, const std::vector<st
     }
     return r;
 }
+#endif
 
 }  // namespace test

@@ -28,13 +28,14 @@ class TempDir {
     TempDir() {
         char cwd[PATH_MAX];
         old_ = getcwd(cwd, sizeof cwd) ? cwd : "/";
-        char tmpl[] = "/tmp/korvane-test-XXXXXX";
-        if (!mkdtemp(tmpl)) ADD_FAILURE() << "mkdtemp";
+        std::string tmpl =
+            (std::filesystem::temp_directory_path() / "korvane-test-XXXXXX").string();
+        if (!mkdtemp(tmpl.data())) ADD_FAILURE() << "mkdtemp";
         path_ = tmpl;
-        if (chdir(path_.c_str()) != 0) ADD_FAILURE() << "chdir " << path_;
+        if (chdir(path_.string().c_str()) != 0) ADD_FAILURE() << "chdir " << path_;
     }
     ~TempDir() {
-        if (chdir(old_.c_str()) != 0) ADD_FAILURE() << "chdir back";
+        if (chdir(old_.string().c_str()) != 0) ADD_FAILURE() << "chdir back";
         std::error_code ec;
         std::filesystem::remove_all(path_, ec);
     }

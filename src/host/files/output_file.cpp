@@ -92,8 +92,7 @@ bool check_output(const std::string& name, OutputTarget& out, std::string& error
         if (flags < 0 || fstat(fd, &st) != 0) return fail(error, name, std::strerror(errno));
         if ((flags & O_ACCMODE) == O_RDONLY) return fail(error, name, "not open for writing");
         out.exists = true;
-        out.dev = st.st_dev;
-        out.ino = st.st_ino;
+        out.id = descriptor_id(fd, st);
         out.regular = false;
         out.device = S_ISCHR(st.st_mode);
         out.descriptor = fd;
@@ -102,8 +101,7 @@ bool check_output(const std::string& name, OutputTarget& out, std::string& error
     }
     if (stat(name.c_str(), &st) == 0) {
         out.exists = true;
-        out.dev = st.st_dev;
-        out.ino = st.st_ino;
+        out.id = file_id(name, st);
         if (S_ISDIR(st.st_mode)) return fail(error, name, "a directory");
         if (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode)) {
             out.regular = false;
@@ -138,7 +136,7 @@ int check_outputs(const std::vector<std::string>& names, std::string& error) {
         OutputTarget t;
         if (!check_output(name, t, error)) return 3;
         for (const OutputTarget& s : seen) {
-            bool same = s.exists && t.exists ? s.dev == t.dev && s.ino == t.ino : s.path == t.path;
+            bool same = s.exists && t.exists ? s.id == t.id : s.path == t.path;
             if (same && !t.device) {
                 error = "two outputs name the same file: " + quoted(s.name) +
                         (s.name == t.name ? std::string() : " and " + quoted(t.name));
@@ -162,8 +160,8 @@ int check_inputs(const std::vector<NamedFile>& inputs, const std::vector<NamedFi
             OutputTarget t;
             std::string unused;
             if (out.name.empty() || !check_output(out.name, t, unused) || t.device) continue;
-            bool same = exists ? t.exists && t.dev == st.st_dev && t.ino == st.st_ino
-                               : !t.exists && t.path == path;
+            bool same =
+                exists ? t.exists && t.id == file_id(in.name, st) : !t.exists && t.path == path;
             if (same) {
                 error = out.option + " would write over " + quoted(in.name) + ", " + in.option;
                 return 2;

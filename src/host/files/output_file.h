@@ -6,11 +6,11 @@
 // FIFO or a character device is opened once: at the end, or at the start for an output that is
 // streamed as the game runs.
 #pragma once
-#include <sys/types.h>
-
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include "host/files/file_id.h"
 
 namespace host {
 
@@ -22,8 +22,7 @@ struct OutputTarget {
     bool device = false;  // a character device (/dev/null, a terminal): may be named twice
     bool exists = false;
     int descriptor = -1;  // /dev/stdout and the like: the open descriptor written to
-    dev_t dev = 0;
-    ino_t ino = 0;
+    FileId id;            // when it exists
 };
 
 // Checks that name can be written: a writable regular file, a new name in a writable

@@ -12,4 +12,8 @@ bool is_separator(char c);
 // which make and check the folder a file goes in.
 size_t last_separator(const std::string& path);
 
+// relative ("korvane/korvane.conf") inside the folder dir, written with this system's own
+// separator, as its players read paths.
+std::string path_in(const std::string& dir, const std::string& relative);
+
 }  // namespace host

@@ -16,10 +16,11 @@
 
 #include <climits>
 
-// Windows has no such flags: its descriptors are not inherited by default, a file opens without
-// blocking and there is no controlling terminal to take.
+// A descriptor not inherited by programs started later is Windows' _O_NOINHERIT; and every file
+// the program opens is binary, as on POSIX (each open names O_CLOEXEC). A file opens without
+// blocking, and there is no controlling terminal to take.
 #ifndef O_CLOEXEC
-#define O_CLOEXEC 0
+#define O_CLOEXEC (_O_NOINHERIT | _O_BINARY)
 #endif
 #ifndef O_NONBLOCK
 #define O_NONBLOCK 0

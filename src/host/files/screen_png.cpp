@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "host/files/output_file.h"
+#include "host/files/paths.h"
 #include "host/files/system.h"
 #include "platform/host_calls.h"
 
@@ -54,7 +55,7 @@ bool screenshot_folder(const std::string& chosen, std::string& dir, std::string&
     if (dir.rfind("~/", 0) == 0 && home && home[0] == '/') dir = home + dir.substr(1);
     if (dir.empty()) {
         std::string pictures = pictures_dir();
-        dir = pictures.empty() ? "." : pictures + "/korvane";
+        dir = pictures.empty() ? "." : path_in(pictures, "korvane");
     }
     std::error_code ec;
     if (std::filesystem::is_directory(dir, ec)) return true;
@@ -69,7 +70,7 @@ std::string next_screenshot_name(const std::string& dir) {
     for (int n = 1; n <= 9999; ++n) {
         char name[32];
         std::snprintf(name, sizeof name, "korvane-%04d.png", n);
-        std::string path = dir == "." ? std::string(name) : dir + "/" + name;
+        std::string path = dir == "." ? std::string(name) : path_in(dir, name);
         struct stat st;
         if (stat(path.c_str(), &st) != 0 && errno == ENOENT) return path;
     }

@@ -258,7 +258,7 @@ bool parse_window_size(const std::string& text, int& width, int& height) {
 
 std::string default_settings_path() {
     std::string dir = config_dir();
-    return dir.empty() ? "" : dir + "/korvane/korvane.conf";
+    return dir.empty() ? "" : path_in(dir, "korvane/korvane.conf");
 }
 
 SettingsRead read_settings(const std::string& path, Settings& settings, std::string& message) {

@@ -9,6 +9,9 @@ namespace host {
 // known. For default_settings_path().
 std::string config_dir();
 
+// How the settings file's usual place reads for a player, for --help.
+const char* settings_place_shown();
+
 // The user's pictures folder (XDG_PICTURES_DIR in user-dirs.dirs, else ~/Pictures); empty when
 // none is known. For the window's F12 screenshots.
 std::string pictures_dir();

@@ -66,6 +66,10 @@ std::string config_dir() {
     return home.empty() ? "" : home + "/.config";
 }
 
+const char* settings_place_shown() {
+    return "~/.config/korvane/korvane.conf";
+}
+
 std::string pictures_dir() {
     std::string home = absolute_env("HOME");
     std::string config = config_dir();

@@ -29,12 +29,15 @@ std::string known_folder(REFKNOWNFOLDERID id) {
 }  // namespace
 
 std::string config_dir() {
-    std::string dir = known_folder(FOLDERID_RoamingAppData);
-    if (dir.empty()) {
-        const char* env = std::getenv("APPDATA");
-        if (env) dir = env;
-    }
-    return dir;
+    // %APPDATA% when set, as the player or a script may point it elsewhere; else where Windows
+    // says it is.
+    const char* env = std::getenv("APPDATA");
+    if (env && *env) return env;
+    return known_folder(FOLDERID_RoamingAppData);
+}
+
+const char* settings_place_shown() {
+    return "%APPDATA%\\korvane\\korvane.conf";
 }
 
 std::string pictures_dir() {

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "host/files/settings.h"
+#include "host/files/system.h"
 #include "host/program/version.h"
 #include "host/shared/key_script.h"
 #include "host/shared/plain_text.h"
@@ -117,7 +118,7 @@ ParseOutcome parse_command_line(int argc, const char* const argv[], Options& opt
     auto* settings = "Settings";
     auto* config_opt =
         app.add_option("--config", options.config,
-                       "Settings from FILE instead of ~/.config/korvane/korvane.conf")
+                       std::string("Settings from FILE instead of ") + host::settings_place_shown())
             ->type_name("FILE")
             ->group(settings);
     app.add_flag("--no-config", options.no_config, "No settings file: neither read nor written")

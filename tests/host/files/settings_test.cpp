@@ -32,7 +32,7 @@ class NoPlayersSettings : public testing::Environment {
     void SetUp() override {
         fs::path d = fs::path(testing::TempDir()) / "settings_test_no_xdg";
         fs::remove_all(d);
-        setenv("XDG_CONFIG_HOME", d.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", d.string().c_str(), 1);
     }
 };
 [[maybe_unused]] testing::Environment* const kNoPlayersSettings =
@@ -151,7 +151,7 @@ bool opens_fifo(const fs::path& fifo, Call call) {
     std::future<void> done = std::async(std::launch::async, call);
     bool opened = false;
     while (done.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
-        int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        int fd = open(fifo.string().c_str(), O_WRONLY | O_NONBLOCK);
         if (fd >= 0) {
             opened = true;
             close(fd);
@@ -166,7 +166,7 @@ TEST(Settings, UnreadableFiles) {
     fs::path d = fresh_dir("unreadable");
     fs::create_directories(d / "a_directory");
     put(d / "huge", std::string(100000, '#'));
-    ASSERT_EQ(mkfifo((d / "a_fifo").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo((d / "a_fifo").string().c_str(), 0600), 0);
     fs::create_symlink("/dev/null", d / "a_device");
     const std::pair<const char*, const char*> cases[] = {
         {"a_directory", "a directory"},
@@ -210,24 +210,29 @@ TEST(Settings, WhereTheFileIsLookedFor) {
     if (xdg) setenv("XDG_CONFIG_HOME", old_xdg.c_str(), 1);
 }
 
-// The XDG settings file of a pretend user, for the command line's tests.
+// The variable that names the user's settings folder: %APPDATA% on Windows.
+#ifndef KORVANE_CONFIG_ENV
+#define KORVANE_CONFIG_ENV "XDG_CONFIG_HOME"
+#endif
+
+// The settings file of a pretend user, for the command line's tests.
 class SettingsOnTheCommandLine : public testing::Test {
   protected:
     void SetUp() override {
-        const char* xdg = std::getenv("XDG_CONFIG_HOME");
+        const char* xdg = std::getenv(KORVANE_CONFIG_ENV);
         had_xdg_ = xdg != nullptr;
         if (xdg) old_xdg_ = xdg;
         dir_ = fresh_dir("xdg");
-        setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
+        setenv(KORVANE_CONFIG_ENV, dir_.string().c_str(), 1);
         put(dir_ / "korvane/korvane.conf",
             "volume = 70\nmachine = turbo\nwindow_size = 800x600\naspect = false\n"
             "type_start = false\nspeaker_filter = false\n");
     }
     void TearDown() override {
         if (had_xdg_)
-            setenv("XDG_CONFIG_HOME", old_xdg_.c_str(), 1);
+            setenv(KORVANE_CONFIG_ENV, old_xdg_.c_str(), 1);
         else
-            unsetenv("XDG_CONFIG_HOME");
+            unsetenv(KORVANE_CONFIG_ENV);
     }
     fs::path dir_;
     bool had_xdg_ = false;
@@ -244,7 +249,7 @@ TEST_F(SettingsOnTheCommandLine, TheFileFillsInAndTheCommandLineWins) {
     EXPECT_TRUE(o.no_aspect);
     EXPECT_FALSE(o.type_start_command);
     EXPECT_FALSE(o.speaker_filter);
-    EXPECT_EQ(o.settings_file, (dir_ / "korvane/korvane.conf").string());
+    EXPECT_EQ(o.settings_file, (dir_ / "korvane" / "korvane.conf").string());
     EXPECT_TRUE(o.settings_writable);
 
     host::Options given;
@@ -283,7 +288,7 @@ TEST_F(SettingsOnTheCommandLine, NoConfigAndHeadlessLeaveTheFileAlone) {
 TEST_F(SettingsOnTheCommandLine, AFileThatCannotBeReadIsNamedAndTheDefaultsStand) {
     fs::path xdg = dir_ / "korvane/korvane.conf";
     fs::path fifo = dir_ / "fifo";
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(fifo.string().c_str(), 0600), 0);
     struct Case {
         std::vector<std::string> args;
         const char* in_place_of_xdg;  // "fifo" or "dir" there instead of the file, or null
@@ -305,7 +310,7 @@ TEST_F(SettingsOnTheCommandLine, AFileThatCannotBeReadIsNamedAndTheDefaultsStand
         SCOPED_TRACE(testing::PrintToString(c.args) + (c.in_place_of_xdg ? c.in_place_of_xdg : ""));
         fs::remove_all(xdg);
         if (c.in_place_of_xdg && std::string(c.in_place_of_xdg) == "fifo")
-            ASSERT_EQ(mkfifo(xdg.c_str(), 0600), 0);
+            ASSERT_EQ(mkfifo(xdg.string().c_str(), 0600), 0);
         else if (c.in_place_of_xdg)
             fs::create_directory(xdg);
         host::Options o;
@@ -324,7 +329,7 @@ TEST_F(SettingsOnTheCommandLine, AFileThatCannotBeReadIsNamedAndTheDefaultsStand
 }
 
 TEST_F(SettingsOnTheCommandLine, ADamagedLineIsNamedAndIgnoredAndTheFileStillSaves) {
-    fs::path f = dir_ / "korvane/korvane.conf";
+    fs::path f = dir_ / "korvane" / "korvane.conf";
     put(f, "volume = 70\nvolume = loud\n");
     host::Options o;
     host::ParseOutcome r = parse({}, o);

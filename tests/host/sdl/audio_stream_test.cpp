@@ -140,9 +140,9 @@ TEST(AudioStream, SoundsWithinTheLatencyLimit) {
     EXPECT_LE(stream.latency_ms(), 40);
     Shape r = shape(play(Script{{100000, 400000, k440}}), kHalf440);
     // The wave's first loud sample, against the tone's start in game time.
-    long late_us = r.first * 1000000L / kRate - 100000;
+    int64_t late_us = int64_t{r.first} * 1000000 / kRate - 100000;
     EXPECT_GE(late_us, 0);
-    EXPECT_LE(late_us, stream.latency_ms() * 1000);
+    EXPECT_LE(late_us, int64_t{stream.latency_ms()} * 1000);
 }
 
 // A stall after which the window moved its pace (the machine's clock stood still): the next
@@ -154,8 +154,8 @@ TEST(AudioStream, AMovedPaceKeepsTheLag) {
         SCOPED_TRACE(stall_us);
         Script s{{100000, 400000, k440}, 50000, stall_us, true};
         Shape r = shape(play(s), kHalf440);
-        long start_us = r.first * 1000000L / kRate,
-             length_us = (r.last - r.first) * 1000000L / kRate;
+        int64_t start_us = int64_t{r.first} * 1000000 / kRate,
+                length_us = int64_t{r.last - r.first} * 1000000 / kRate;
         EXPECT_NEAR(start_us, 100000 + stall_us + lag_us, 1000);
         EXPECT_NEAR(length_us, 300000, 1000);
     }

@@ -428,7 +428,7 @@ TEST_F(WindowHost, ScreenshotsGoToThePicturesFolderAndTheTitleSaysWhere) {
         << "XDG_PICTURES_DIR=\"" << (d / "pics").string() << "\"\n";
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
     std::string old_xdg = xdg ? xdg : "";
-    setenv("XDG_CONFIG_HOME", (d / "config").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (d / "config").string().c_str(), 1);
     struct Case {
         std::string chosen;  // the settings' screenshot_dir
         fs::path first, second;
