@@ -669,6 +669,34 @@ TEST_F(WindowHost, TheWallClockNeverMovesTheMachinesClock) {
     EXPECT_EQ(wall_ - wall, 10000) << "no time to make up after the wait for the key";
 }
 
+// The question before a resumed game: Y or Enter resumes, N or Esc starts anew, closing the
+// window ends the run with the game still kept; F11 is the window's own; no key of the answer
+// reaches the game.
+TEST_F(WindowHost, TheResumeQuestionTakesItsAnswerAndLeavesTheKeyboardEmpty) {
+    using A = host::ResumeAnswer;
+    struct Case {
+        SDL_Scancode key;  // SDL_SCANCODE_UNKNOWN: the window is closed
+        A answer;
+    };
+    for (Case c : {Case{SDL_SCANCODE_Y, A::resume}, Case{SDL_SCANCODE_RETURN, A::resume},
+                   Case{SDL_SCANCODE_N, A::new_game}, Case{SDL_SCANCODE_ESCAPE, A::new_game},
+                   Case{SDL_SCANCODE_UNKNOWN, A::quit}}) {
+        SCOPED_TRACE(SDL_GetScancodeName(c.key));
+        auto h = open();
+        ASSERT_TRUE(h);
+        send_key(SDL_SCANCODE_X);  // not an answer
+        send_key(SDL_SCANCODE_F11);
+        if (c.key == SDL_SCANCODE_UNKNOWN)
+            send_window_event(SDL_WINDOWEVENT_CLOSE);
+        else
+            send_key(c.key);
+        EXPECT_EQ(h->ask_resume(), c.answer);
+        EXPECT_TRUE(h->fullscreen());
+        poll(*h);
+        EXPECT_EQ(pc::keys_waiting(), 0);
+    }
+}
+
 TEST_F(WindowHost, ClosingTheWindowEndsTheRun) {
     for (bool quit_event : {false, true}) {
         auto h = open();
