@@ -15,4 +15,6 @@ set(NOT_HERE
   "OutputFiles=tests/host/files/output_file_test.cpp: FIFOs, /dev/full, symbolic links and forked readers, all POSIX's"
   "StartCommandInTerminal=tests/host/program/start_command_terminal_test.cpp: a pseudo-terminal"
   "install=make install's tree is Linux's, Windows gets the zip"
-  "xvfb_window=the Linux window's checks, tests/windows/wine_window.sh has Windows'")
+  "xvfb_window=the Linux window's checks, tests/windows/wine_window.sh has Windows'"
+  "xvfb_resume=the Linux window killed under Xvfb"
+  "Resume.AFifoInItsPlaceIsNeverWaitedOn=Windows has no FIFOs")
