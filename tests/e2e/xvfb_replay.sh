@@ -32,6 +32,7 @@ SDL_AUDIODRIVER=dummy "$exe" --no-config --mute --replay game.rec --trace window
 pid=$!
 fail() {
     echo "xvfb_replay: $*"
+    cat korvane.out
     kill -CONT "$pid" 2>/dev/null || true
     kill "$pid" 2>/dev/null || true
     exit 1
@@ -43,7 +44,7 @@ for at in 3.5 1.5; do
     sleep "$at"
     kill -STOP "$pid" 2>/dev/null || fail "the run ended before the stalls"
     sleep 0.3
-    kill -CONT "$pid"
+    kill -CONT "$pid" 2>/dev/null || fail "the run ended in a stall"
 done
 # The rest of the run at the game's own pace, bounded.
 n=0
