@@ -32,6 +32,10 @@ cc -O2 -o "$work/title_time" "$here/title_time.c" -lX11
 cat >"$work/cpu.sh" <<'INNER'
 set -eu
 exe=$1 speed=$2 seconds=$3 full=$4
+# Settings of its own, as on a first start: no size written back by an earlier run, and no game
+# kept for resuming (the run keeps one as a player's does).
+cfg=$(mktemp -d)
+export XDG_CONFIG_HOME="$cfg"
 extra=""
 [ "$full" = 1 ] && extra="--fullscreen"
 SDL_AUDIODRIVER=dummy "$exe" --seed 1 --mute $extra >/dev/null 2>&1 &
@@ -60,6 +64,7 @@ hz=$(getconf CLK_TCK)
 kill "$keeper" 2>/dev/null || true
 kill "$pid"
 wait "$pid" 2>/dev/null || true
+rm -rf "$cfg"
 awk -v d=$((t1 - t0)) -v hz="$hz" -v s="$seconds" -v m="$hwm" -v th="$threads" \
     'BEGIN { printf "%.1f %.1f %s\n", 100 * d / hz / s, m / 1024, th }'
 INNER
@@ -79,8 +84,11 @@ point=$(echo "$screen" | awk -F x -v full="$full" '{
         fy = (($2 - 240 * s) / 2 + fy * 240 * s) / $2
     }
     printf "%.4f %.4f", fx, fy }')
-for i in 1 2 3 4 5; do "$tool" $point 00AAAA "$exe" --seed 1 $extra 2>/dev/null; done |
-    sort -n | sed -n 3p
+for i in 1 2 3 4 5; do
+    cfg=$(mktemp -d)
+    XDG_CONFIG_HOME="$cfg" "$tool" $point 00AAAA "$exe" --seed 1 $extra 2>/dev/null
+    rm -rf "$cfg"
+done | sort -n | sed -n 3p
 INNER
 
 printf '%-28s %-9s %-6s' executable renderer window

@@ -37,6 +37,7 @@
     pictureTimes: [],  // [handed over, shown] in ms for each picture shown
     trace: [],         // a scripted run's trace lines, as the headless host writes them
     said: [],          // what the game asked, as the screen reader was told
+    buzzes: [],        // the vibrations asked for, in ms: a ship lost, a shot that hit
     problem: null,
     // The last frame's trace line, parsed when asked.
     get last() { return linePtr ? JSON.parse(Module.UTF8ToString(linePtr)) : null; },
@@ -311,7 +312,10 @@
       linePtr = ptr;
       if (keep && korvane.trace.length < 200000) korvane.trace.push(Module.UTF8ToString(ptr));
     },
-    vibrate(ms) { if (korvane.touch) korvane.touch.vibrate(ms); },
+    vibrate(ms) {
+      if (korvane.buzzes.length < 1000) korvane.buzzes.push(ms);
+      if (korvane.touch) korvane.touch.vibrate(ms);
+    },
     say(words) {
       if (korvane.said.length < 1000) korvane.said.push(words);
       said.textContent = words;
@@ -353,6 +357,7 @@
           korvane.frame = 0;
           korvane.frameTimes = [];
           korvane.trace = [];
+          korvane.buzzes = [];
           resolve();
         };
       });

@@ -133,6 +133,28 @@ try {
   check(status[0] === frames && status[1] === 0, `scripted run stops at frame ${frames}, got ${status}`);
   check(webVram.length === 16384 && webVram.equals(nativeVram),
         'scripted run: video memory identical to the native headless run');
+  // A phone is made to feel each ship lost and each shot that hits: a fire-heavy scripted run
+  // asks for a short buzz at each frame whose score rose and a long one at each loss, as the
+  // native run's trace has them.
+  {
+    const fire = ['x 7 x'];
+    for (let f = 5; f < 300; f += 4) fire.push(`@f${f} space`);
+    const felt = await browser.newPage();
+    await felt.goto(`${base}?seed=1&machine=pc&maxframes=300&keys=${encodeURIComponent(fire.join(' '))}`);
+    await felt.waitForFunction(() => window.korvane && window.korvane.state === 'ended', null, { timeout: 120000 });
+    const buzzes = await felt.evaluate(() => window.korvane.buzzes);
+    execFileSync(exe, ['--headless', '--seed', '1', '--machine', 'pc', '--keys', fire.join(' '), '--max-frames', '300',
+                       '--trace', 'fire.jsonl'], { cwd: dir, stdio: 'pipe' });
+    const lines = fs.readFileSync(path.join(dir, 'fire.jsonl'), 'utf8').split('\n').filter((l) => l).map((l) => JSON.parse(l));
+    const expected = [];
+    lines.forEach((l, i) => {
+      if (i > 0 && l.lives < lines[i - 1].lives) expected.push(120);
+      else if (i > 0 && l.score > lines[i - 1].score) expected.push(30);
+    });
+    check(expected.includes(30) && expected.includes(120) && buzzes.join() === expected.join(),
+          `vibration: a buzz for each hit and each loss: ${buzzes} against the trace's ${expected}`);
+    await felt.close();
+  }
   // A parameter the command line would refuse is named on the page, and nothing runs.
   for (const [query, expected] of [['machine=vax', "unknown machine 'vax'"],
                                    ['keys=%40fzz', "key script: token 1 '@fzz'"],

@@ -128,6 +128,7 @@ const std::vector<Key>& keys() {
          },
          [](const Settings&) -> std::optional<std::string> { return std::nullopt; },
          "~/Pictures/korvane"},
+        bool_key("resume", &Settings::resume, "true"),
     };
     return table;
 }

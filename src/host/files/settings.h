@@ -23,6 +23,7 @@ struct Settings {
     std::optional<pc::MachineKind> machine;
     std::optional<bool> type_start;
     std::optional<std::string> screenshot_dir;  // where F12 puts its pictures; read, not written
+    std::optional<bool> resume;
 };
 
 // A window size as WIDTHxHEIGHT, at least 320x200: the settings' window_size and the command

@@ -3,7 +3,7 @@
 
 namespace host {
 
-std::unique_ptr<pc::Host> make_window_host(const Options&, std::string& error) {
+std::unique_ptr<WindowHost> make_window_host(const Options&, std::string& error) {
     error = "no window host in this build";
     return nullptr;
 }

@@ -50,6 +50,7 @@ void apply_settings(const CLI::App& app, const Settings& s, Options& o) {
     if (s.integer_scale && !given("--integer-scale")) o.integer_scale = *s.integer_scale;
     if (s.machine && !given("--machine")) o.machine = *s.machine;
     if (s.type_start && !given("--no-type-start")) o.type_start_command = *s.type_start;
+    if (s.resume && !given("--no-resume")) o.resume = *s.resume;
     if (s.screenshot_dir) o.screenshot_dir = *s.screenshot_dir;
 }
 
@@ -144,6 +145,10 @@ ParseOutcome parse_command_line(int argc, const char* const argv[], Options& opt
     app.add_flag("--no-aspect", options.no_aspect, "No 4:3 aspect correction")->group(window);
     app.add_flag("--integer-scale", options.integer_scale, "Whole multiples of the picture only")
         ->group(window);
+    bool no_resume = false;
+    app.add_flag("--no-resume", no_resume,
+                 "Neither keep the game for resuming after a kill nor offer one kept")
+        ->group(window);
     bool no_type_start = false;
     app.add_flag("--no-type-start", no_type_start,
                  "Never type bookmark's START into the terminal at the end")
@@ -229,6 +234,7 @@ ParseOutcome parse_command_line(int argc, const char* const argv[], Options& opt
         return failure("--window-size: '" + pc::message_text(window_size) +
                        "' is not WIDTHxHEIGHT of at least 320x200");
     if (no_type_start) options.type_start_command = false;
+    if (no_resume) options.resume = false;
 
     for (const char* file : {"--record", "--replay", "--trace", "--keys-file", "--dump-screen",
                              "--dump-text", "--dump-bios", "--sound-log", "--wav"}) {

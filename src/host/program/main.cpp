@@ -17,6 +17,7 @@
 #include "host/headless/headless_host.h"
 #include "host/program/command_line.h"
 #include "host/program/recording.h"
+#include "host/program/resume.h"
 #include "host/program/start_command.h"
 #include "host/program/utf8_locale.h"
 #include "host/shared/options.h"
@@ -48,15 +49,16 @@ int run_game(pc::Host& host) {
 // through this. started says whether the game ran at all: it does not when --record cannot
 // be opened, and then nothing is written.
 int run_on(const host::Options& options, const host::Recording* replay, int32_t seed,
-           pc::Host& host, host::LineFile& trace, bool& started) {
+           pc::Host& host, host::LineFile& trace, bool& started,
+           const host::Resuming* resuming = nullptr) {
     started = false;
     auto run = [&started](pc::Host& h) {
         started = true;
         return run_game(h);
     };
-    if (!trace.is_open()) return host::run_recorded(options, replay, seed, host, run);
+    if (!trace.is_open()) return host::run_recorded(options, replay, seed, host, run, resuming);
     host::TracingHost traced(host, [&trace](const std::string& line) { trace.write(line); });
-    int status = host::run_recorded(options, replay, seed, traced, run);
+    int status = host::run_recorded(options, replay, seed, traced, run, resuming);
     std::string error;
     if (started && !trace.close(error)) {
         std::fprintf(stderr, "korvane: %s\n", error.c_str());
@@ -88,7 +90,7 @@ int run_headless(const host::Options& options, const host::Recording* replay, in
 // window can be opened.
 int run_window(const host::Options& options, const host::Recording* replay, int32_t seed) {
     std::string error;
-    std::unique_ptr<pc::Host> window = host::make_window_host(options, error);
+    std::unique_ptr<host::WindowHost> window = host::make_window_host(options, error);
     if (!window) {
         std::fprintf(stderr, "korvane: %s; running headless\n", error.c_str());
         return -1;
@@ -98,8 +100,58 @@ int run_window(const host::Options& options, const host::Recording* replay, int3
         std::fprintf(stderr, "korvane: %s\n", error.c_str());
         return 3;
     }
+    // A game cut short last time is offered back; this one is kept as it goes.
+    std::string kept_at = host::resume_path(options);
+    host::Recording kept;
+    bool resume = false;
+    if (!kept_at.empty()) {
+        switch (host::load_kept_game(kept_at, kept, error)) {
+            case host::KeptGame::found:
+                switch (window->ask_resume()) {
+                    case host::ResumeAnswer::resume:
+                        resume = true;
+                        break;
+                    case host::ResumeAnswer::new_game:
+                        break;
+                    case host::ResumeAnswer::quit:
+                        return 0;  // the game stays kept
+                }
+                break;
+            case host::KeptGame::damaged:
+                std::fprintf(stderr, "korvane: %s; it cannot be resumed\n", error.c_str());
+                break;
+            case host::KeptGame::none:
+                break;
+        }
+    }
+    if (resume) {
+        pc::reset_machine(kept.adapter, kept.machine);
+        pc::set_seed_override(kept.seed);
+        seed = kept.seed;
+        replay = &kept;
+    }
+    host::ResumeJournal journal;
+    host::Resuming resuming;
+    if (!kept_at.empty()) {
+        host::Recording so_far = resume ? kept : host::Recording{};
+        if (!resume) {
+            so_far.seed = seed;
+            so_far.adapter = pc::machine_adapter();
+            so_far.machine = pc::machine_kind();
+        }
+        if (journal.start(kept_at, so_far, error))
+            resuming.follow = [&journal](const host::Recording& r) { journal.follow(r); };
+        else
+            std::fprintf(stderr, "korvane: %s\n", error.c_str());
+    }
+    if (resume) {
+        resuming.catch_up = kept.calls;
+        resuming.hand_over = [&window] { window->catch_up(false); };
+        window->catch_up(true);
+    }
     bool started = false;
-    int status = run_on(options, replay, seed, *window, trace, started);
+    int status = run_on(options, replay, seed, *window, trace, started, &resuming);
+    journal.finish();  // the game ended: nothing to resume
     window.reset();
     // Only bookmark's command, and only when this game queued it: nothing a player, a key
     // script or a recording typed ever reaches the shell.

@@ -179,8 +179,16 @@ std::string recording_text(const Recording& r) {
     s << "seed " << r.seed << '\n';
     s << "adapter " << static_cast<int>(r.adapter) << '\n';
     s << "machine " << pc::machine_kind_name(r.machine) << '\n';
-    for (const RecordedKey& k : r.keys)
+    s << recording_tail(r, 0);
+    return s.str();
+}
+
+std::string recording_tail(const Recording& r, size_t first) {
+    std::ostringstream s;
+    for (size_t i = first; i < r.keys.size(); ++i) {
+        const RecordedKey& k = r.keys[i];
         s << "key " << k.call << ' ' << int(k.character) << ' ' << int(k.scan) << '\n';
+    }
     s << "end " << r.calls << '\n';
     return s.str();
 }
@@ -305,6 +313,7 @@ void RecordingHost::counted(Call call) {
     // A run ended inside the call (the window closed) keeps the keys of the calls before.
     call();
     for (auto [character, scan] : noted.keys) rec_.keys.push_back(RecordedKey{n, character, scan});
+    if (follow_) follow_(rec_);
 }
 
 void RecordingHost::wait_until(int64_t t_us) {
@@ -332,9 +341,18 @@ void ReplayHost::deliver() {
     }
 }
 
+void ReplayHost::count() {
+    ++calls_;
+    if (hand_over_ && calls_ == hand_over_calls_ + 1) {
+        auto hand_over = std::move(hand_over_);
+        hand_over_ = nullptr;
+        hand_over();
+    }
+}
+
 template <class Call>
 void ReplayHost::replayed(Call call) {
-    ++calls_;
+    count();
     if (used_up()) {
         call();
         return;
@@ -365,7 +383,7 @@ void ReplayHost::frame_end() {
 
 void ReplayHost::wait_key() {
     if (used_up()) {
-        ++calls_;
+        count();
         inner_.wait_key();
         return;
     }
@@ -383,18 +401,23 @@ void ReplayHost::wait_key() {
 // ---- both, around a host
 
 int run_recorded(const Options& options, const Recording* replay, int32_t seed, pc::Host& host,
-                 const std::function<int(pc::Host&)>& run) {
+                 const std::function<int(pc::Host&)>& run, const Resuming* resuming) {
     pc::Host* h = &host;
     std::optional<ReplayHost> replaying;
-    if (replay) h = &replaying.emplace(*h, *replay);
+    if (replay) {
+        h = &replaying.emplace(*h, *replay);
+        if (resuming && resuming->hand_over)
+            replaying->hand_over_after(resuming->catch_up, resuming->hand_over);
+    }
     std::optional<RecordingHost> recording;
     std::string error;
-    if (!options.record.empty()) {
+    if (!options.record.empty() || (resuming && resuming->follow)) {
         recording.emplace(*h, seed, pc::machine_adapter(), pc::machine_kind());
-        if (!recording->open(options.record, error)) {
+        if (!options.record.empty() && !recording->open(options.record, error)) {
             std::fprintf(stderr, "korvane: %s\n", error.c_str());
             return 3;
         }
+        if (resuming) recording->after_each_call(resuming->follow);
         h = &*recording;
     }
     int status = run(*h);

@@ -45,6 +45,8 @@ bool load_recording(const std::string& path, Recording& out, std::string& error)
 
 // The text of a recording (what --record writes).
 std::string recording_text(const Recording& r);
+// Its lines from key first on: those keys and the end line (what a recording gains as it goes).
+std::string recording_tail(const Recording& r, size_t first);
 // Parses recording_text, with the same checks as load_recording; name is for the messages.
 bool parse_recording(std::string_view text, std::string_view name, Recording& out,
                      std::string& error);
@@ -61,6 +63,10 @@ class RecordingHost final : public ForwardingHost {
     // cannot.
     bool finish(std::string& error);
     const Recording& recording() const { return rec_; }
+    // Called after every call of the game with the recording so far.
+    void after_each_call(std::function<void(const Recording&)> follow) {
+        follow_ = std::move(follow);
+    }
 
     void wait_until(int64_t t_us) override;
     void poll() override;
@@ -73,6 +79,7 @@ class RecordingHost final : public ForwardingHost {
 
     Recording rec_;
     OutputFile file_;
+    std::function<void(const Recording&)> follow_;
 };
 
 // Feeds a recording's keys back at their points. The inner host keeps the clock, the screen
@@ -92,21 +99,40 @@ class ReplayHost final : public ForwardingHost {
     void frame_end() override;
 
     bool used_up() const { return next_ >= rec_.keys.size(); }
+    // Calls hand_over just before the game's call calls + 1: the replayed part is over.
+    void hand_over_after(int64_t calls, std::function<void()> hand_over) {
+        hand_over_calls_ = calls;
+        hand_over_ = std::move(hand_over);
+    }
 
   private:
     template <class Call>
     void replayed(Call call);
     void deliver();
 
+    void count();
+
     const Recording& rec_;
     size_t next_ = 0;
     int64_t calls_ = 0;
+    int64_t hand_over_calls_ = -1;
+    std::function<void()> hand_over_;
+};
+
+// A run kept for resuming (resume.h), for run_recorded: follow gets the recording after every
+// call of the game; a resumed game (the replay) is handed over to the player, by hand_over,
+// just before call catch_up + 1, where the game it replays was stopped.
+struct Resuming {
+    std::function<void(const Recording&)> follow;
+    int64_t catch_up = -1;
+    std::function<void()> hand_over;
 };
 
 // Runs the game (main's run) behind host, wrapped in what --replay and --record ask for:
-// replay, when given, feeds its keys; --record writes the run with the seed given. Returns the
-// game's status, or 3 when the recording cannot be written. Called by main for every host.
+// replay, when given, feeds its keys; --record writes the run with the seed given; resuming,
+// when given, follows the run and hands a replayed game over. Returns the game's status, or 3
+// when the recording cannot be written. Called by main for every host.
 int run_recorded(const Options& options, const Recording* replay, int32_t seed, pc::Host& host,
-                 const std::function<int(pc::Host&)>& run);
+                 const std::function<int(pc::Host&)>& run, const Resuming* resuming = nullptr);
 
 }  // namespace host

@@ -46,7 +46,7 @@ bool no_display() {
 
 }  // namespace
 
-std::unique_ptr<pc::Host> make_window_host(const Options& options, std::string& error) {
+std::unique_ptr<WindowHost> make_window_host(const Options& options, std::string& error) {
     if (no_display()) {
         error = "no display to open a window on (DISPLAY is not set)";
         return nullptr;
@@ -150,6 +150,10 @@ int64_t SdlWindowHost::machine_now() const {
 }
 
 void SdlWindowHost::wait_until(int64_t t_us) {
+    if (catching_up_) {
+        poll();
+        return;
+    }
     bool begun = false;
     for (;;) {
         pump();
@@ -203,6 +207,10 @@ int64_t SdlWindowHost::key_time_us() {
 
 void SdlWindowHost::speaker(int64_t t_us, uint16_t hz, uint16_t divisor) {
     (void)hz;
+    if (catching_up_) {
+        held_divisor_ = divisor;
+        return;
+    }
     open_sound();
     if (audio_) audio_->change(t_us, divisor);
 }
@@ -297,7 +305,7 @@ void SdlWindowHost::key_down(const SDL_KeyboardEvent& k) {
         return;
     }
     if (code == SDL_SCANCODE_PAUSE) {
-        set_paused(focus_pause_, !key_pause_);
+        if (!catching_up_) set_paused(focus_pause_, !key_pause_);
         return;
     }
     if (settings_key(code, mod)) return;
@@ -306,6 +314,7 @@ void SdlWindowHost::key_down(const SDL_KeyboardEvent& k) {
 }
 
 void SdlWindowHost::press(int id, Keystroke stroke) {
+    if (catching_up_) return;  // the game replays its own keys
     deliver_key(stroke.character, stroke.scan);
     typematic_.press(id, stroke, machine_now());
 }
@@ -416,6 +425,7 @@ void SdlWindowHost::present() {
 }
 
 void SdlWindowHost::present_if_due(int64_t time_left_us) {
+    if (catching_up_) return;  // the picture is held
     if (!must_present_ && !frames_.changed()) {
         change_seen_us_ = -1;
         return;

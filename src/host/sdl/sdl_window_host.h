@@ -16,6 +16,7 @@
 #include "host/shared/screen_frame.h"
 #include "host/shared/typematic.h"
 #include "host/shared/wall_pace.h"
+#include "host/shared/window_host.h"
 #include "platform/host.h"
 
 namespace host {
@@ -23,7 +24,7 @@ namespace host {
 class SdlAudio;
 class SdlPresenter;
 
-class SdlWindowHost final : public pc::Host {
+class SdlWindowHost final : public WindowHost {
   public:
     // Null with a message when SDL cannot open a window. The wall clock is the real one unless
     // a test hands in its own.
@@ -41,6 +42,8 @@ class SdlWindowHost final : public pc::Host {
     int64_t key_time_us() override;
     void speaker(int64_t t_us, uint16_t hz, uint16_t divisor) override;
     void frame_end() override {}
+    ResumeAnswer ask_resume() override;
+    void catch_up(bool on) override;
 
     // Draws what the adapter shows into the window now. Called in the waits when due.
     void present();
@@ -87,6 +90,7 @@ class SdlWindowHost final : public pc::Host {
     void update_title();
     void save_settings();
     void screenshot();
+    void show_question();
     // Opens the sound device, once: after the first picture is up (finding the device can take
     // a tenth of a second the title should not wait for), or at the first tone if that is
     // sooner.
@@ -116,7 +120,9 @@ class SdlWindowHost final : public pc::Host {
     int64_t change_seen_us_ = -1;  // wall time a changed picture was first seen, -1: none
     int64_t refresh_us_ = 16667;
     int64_t present_cost_us_ = 500;
-    bool must_present_ = true;  // the window was exposed, resized or toggled
+    bool must_present_ = true;   // the window was exposed, resized or toggled
+    bool catching_up_ = false;   // a resumed game replaying up to where it stopped
+    uint16_t held_divisor_ = 0;  // the speaker as the catching up left it
     std::function<void(const Frame&)> observer_;
 
     int volume_ = 100;

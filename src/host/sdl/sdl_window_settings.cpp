@@ -104,7 +104,10 @@ void SdlWindowHost::note_window_size() {
 
 void SdlWindowHost::update_title() {
     std::string title = "Korvane";
-    if (paused()) title += " (paused)";
+    if (catching_up_)
+        title += " (resuming the last game)";
+    else if (paused())
+        title += " (paused)";
     if (muted_)
         title += " (sound off)";
     else if (loudest_note_until_us_ >= 0)

@@ -30,6 +30,7 @@ struct Options {
     std::string settings_file;                // the settings read for this run; empty: none
     std::string screenshot_dir;      // from the settings; empty: korvane in the pictures folder
     bool settings_writable = false;  // it may be written back at exit (it could be read)
+    bool resume = true;              // keep the window's game for resuming, and offer a game kept
 
     // Recordings
     std::string record;

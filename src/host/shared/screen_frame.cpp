@@ -30,13 +30,15 @@ void make_graphics(Frame& f, const pc::ScreenView& m) {
     }
 }
 
-void make_text(Frame& f, const pc::ScreenView& m) {
+}  // namespace
+
+void text_frame(Frame& f, std::span<const uint16_t, pc::kTextCols * pc::kTextRows> cells) {
     f.width = pc::kTextCols * 8;
     f.height = pc::kTextRows * 8;
     f.xrgb.resize(static_cast<size_t>(f.width) * f.height);
     for (int row = 0; row < pc::kTextRows; ++row) {
         for (int col = 0; col < pc::kTextCols; ++col) {
-            uint16_t cell = m.text[row * pc::kTextCols + col];
+            uint16_t cell = cells[row * pc::kTextCols + col];
             uint8_t attr = static_cast<uint8_t>(cell >> 8);
             uint32_t fg = pc::text_rgb(attr & 15);
             uint32_t bg = pc::text_rgb((attr >> 4) & 7);  // bit 7 blinks, as the CGA starts
@@ -49,8 +51,6 @@ void make_text(Frame& f, const pc::ScreenView& m) {
         }
     }
 }
-
-}  // namespace
 
 bool FrameSource::changed() const {
     const pc::ScreenView m = pc::screen();
@@ -78,7 +78,7 @@ void convert_screen(Frame& frame) {
     if (m.graphics)
         make_graphics(frame, m);
     else
-        make_text(frame, m);
+        text_frame(frame, m.text);
 }
 
 std::vector<uint8_t> rgb_bytes(const std::vector<uint32_t>& xrgb) {

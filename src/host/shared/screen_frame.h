@@ -4,6 +4,7 @@
 // SDL here.
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,10 @@ class FrameSource {
     uint8_t vram_[pc::kVramSize] = {};
     uint16_t text_[pc::kTextCols * pc::kTextRows] = {};
 };
+
+// The 80x25 text screen of cells (character low, attribute high) in the 8x8 font: what text
+// mode shows, and the window's own questions before the game runs.
+void text_frame(Frame& frame, std::span<const uint16_t, pc::kTextCols * pc::kTextRows> cells);
 
 // Converts what the adapter shows now into frame. The window's picture and the screen dumps
 // both come from here, so a dump shows what the window shows.

@@ -80,7 +80,7 @@ TEST(Settings, GoodAndBadFiles) {
         {"every key, comments, spaces, any case",
          "# mine\n\nwindow_size = 960x720\nfullscreen=TRUE   # on the TV\n  volume =  40\n"
          "mute = no\nspeaker_filter = off\naspect = yes\ninteger_scale = 1\nmachine = AT\n"
-         "type_start = false\nscreenshot_dir = ~/shots # F12\n",
+         "type_start = false\nscreenshot_dir = ~/shots # F12\nresume = off\n",
          R::ok, "", 40, true},
         {"empty", "", R::ok, "", -1, false},
         {"windows line ends", "volume = 30\r\nmute = true\r\n", R::ok, "", 30, false},
@@ -131,6 +131,7 @@ TEST(Settings, GoodAndBadFiles) {
     EXPECT_EQ(*s.machine, pc::MachineKind::at);
     EXPECT_FALSE(*s.type_start);
     EXPECT_EQ(*s.screenshot_dir, "~/shots");
+    EXPECT_FALSE(*s.resume);
 }
 
 TEST(Settings, NulInTheFileIsDamage) {
@@ -226,7 +227,7 @@ class SettingsOnTheCommandLine : public testing::Test {
         setenv(KORVANE_CONFIG_ENV, dir_.string().c_str(), 1);
         put(dir_ / "korvane/korvane.conf",
             "volume = 70\nmachine = turbo\nwindow_size = 800x600\naspect = false\n"
-            "type_start = false\nspeaker_filter = false\n");
+            "type_start = false\nspeaker_filter = false\nresume = false\n");
     }
     void TearDown() override {
         if (had_xdg_)
@@ -249,6 +250,7 @@ TEST_F(SettingsOnTheCommandLine, TheFileFillsInAndTheCommandLineWins) {
     EXPECT_TRUE(o.no_aspect);
     EXPECT_FALSE(o.type_start_command);
     EXPECT_FALSE(o.speaker_filter);
+    EXPECT_FALSE(o.resume);
     EXPECT_EQ(o.settings_file, (dir_ / "korvane" / "korvane.conf").string());
     EXPECT_TRUE(o.settings_writable);
 

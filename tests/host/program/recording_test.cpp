@@ -276,6 +276,27 @@ TEST(RecordingHosts, KeysOfTheCallThatEndsTheRunAreNotRecordedButStayTyped) {
     }
 }
 
+// A resumed game: the replay is handed over to the player just before the first call past the
+// recording's end, and the recording host shows the recording after every call.
+TEST(RecordingHosts, AResumedReplayIsHandedOverWhereTheRecordingEnds) {
+    pc::reset_machine();
+    host::Recording r;
+    r.keys = {{2, 'x', 45}};
+    r.calls = 4;
+    ScriptedHost inner;
+    host::ReplayHost replay(inner, r);
+    std::string log_at_hand_over = "never";
+    replay.hand_over_after(r.calls, [&] { log_at_hand_over = inner.log; });
+    host::RecordingHost recorder(replay, 1, pc::Adapter::vga, pc::MachineKind::pc);
+    std::vector<int64_t> followed;
+    recorder.after_each_call([&](const host::Recording& so_far) {
+        followed.push_back(so_far.calls * 10 + static_cast<int64_t>(so_far.keys.size()));
+    });
+    drive(recorder, "pwgfwpw");
+    EXPECT_EQ(log_at_hand_over, "pwfw");
+    EXPECT_EQ(followed, (std::vector<int64_t>{10, 21, 31, 41, 51, 61}));
+}
+
 TEST(RecordingHosts, ReplayThatNoLongerFitsEndsWithStatus2) {
     pc::reset_machine();
     host::Recording r;

@@ -605,6 +605,43 @@ TEST_F(WindowHost, LosingFocusOrPausePausesTheGamesClock) {
     EXPECT_EQ(pc::keys_waiting(), 0);
 }
 
+// A resumed game catching up: its waits take no wall time, nothing is shown and the player's
+// keys stay out; handed over, it is paused, due now on the pace, and goes on at the pace.
+TEST_F(WindowHost, CatchingUpIsUnseenAndHandsOverPausedAtThePace) {
+    auto h = open();
+    ASSERT_TRUE(h);
+    int shown = 0;
+    h->on_present([&](const host::Frame&) { ++shown; });
+    draw_test_picture();
+    h->catch_up(true);
+    EXPECT_NE(std::string(SDL_GetWindowTitle(h->window())).find("resuming"), std::string::npos);
+    int64_t wall = wall_, start = pc::clock_us();
+    send_key(SDL_SCANCODE_X);
+    send_key(SDL_SCANCODE_PAUSE);
+    for (int i = 0; i < 300; ++i) pc::delay(100);  // thirty seconds of the game's waits
+    EXPECT_EQ(pc::clock_us() - start, 30000000);
+    EXPECT_LT(wall_ - wall, 100000);
+    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(pc::keys_waiting(), 0);
+    EXPECT_FALSE(h->paused());
+
+    h->catch_up(false);
+    EXPECT_TRUE(h->paused());
+    EXPECT_EQ(h->pace().wall_of(pc::clock_us()), wall_);
+    EXPECT_NE(std::string(SDL_GetWindowTitle(h->window())).find("paused"), std::string::npos);
+    wall_ += 2000000;
+    poll(*h);
+    wall_ += 20000;
+    poll(*h);
+    EXPECT_GT(shown, 0);  // shown while paused
+    send_key(SDL_SCANCODE_PAUSE);
+    poll(*h);
+    EXPECT_FALSE(h->paused());
+    wall = wall_;
+    pc::delay(10);
+    EXPECT_EQ(wall_ - wall, 10000) << "no time to make up for the catching up or the pause";
+}
+
 // However the wall clock goes (the window's start, a stopped process, a person's wait for a
 // key), the machine's clock is its delays; the window moves its pace instead, and after a stall
 // goes on at the pace, neither racing to catch up nor waiting for the time lost.
@@ -630,6 +667,34 @@ TEST_F(WindowHost, TheWallClockNeverMovesTheMachinesClock) {
     wall = wall_;
     pc::delay(10);
     EXPECT_EQ(wall_ - wall, 10000) << "no time to make up after the wait for the key";
+}
+
+// The question before a resumed game: Y or Enter resumes, N or Esc starts anew, closing the
+// window ends the run with the game still kept; F11 is the window's own; no key of the answer
+// reaches the game.
+TEST_F(WindowHost, TheResumeQuestionTakesItsAnswerAndLeavesTheKeyboardEmpty) {
+    using A = host::ResumeAnswer;
+    struct Case {
+        SDL_Scancode key;  // SDL_SCANCODE_UNKNOWN: the window is closed
+        A answer;
+    };
+    for (Case c : {Case{SDL_SCANCODE_Y, A::resume}, Case{SDL_SCANCODE_RETURN, A::resume},
+                   Case{SDL_SCANCODE_N, A::new_game}, Case{SDL_SCANCODE_ESCAPE, A::new_game},
+                   Case{SDL_SCANCODE_UNKNOWN, A::quit}}) {
+        SCOPED_TRACE(SDL_GetScancodeName(c.key));
+        auto h = open();
+        ASSERT_TRUE(h);
+        send_key(SDL_SCANCODE_X);  // not an answer
+        send_key(SDL_SCANCODE_F11);
+        if (c.key == SDL_SCANCODE_UNKNOWN)
+            send_window_event(SDL_WINDOWEVENT_CLOSE);
+        else
+            send_key(c.key);
+        EXPECT_EQ(h->ask_resume(), c.answer);
+        EXPECT_TRUE(h->fullscreen());
+        poll(*h);
+        EXPECT_EQ(pc::keys_waiting(), 0);
+    }
 }
 
 TEST_F(WindowHost, ClosingTheWindowEndsTheRun) {

@@ -1,0 +1,148 @@
+#include "host/program/resume.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <string_view>
+
+#include "host/files/system.h"
+#include "host/shared/plain_text.h"
+
+namespace host {
+
+namespace {
+
+// The journal is written whole again once this much was added to it since: its marks, one a
+// call, would otherwise outgrow the game they mark.
+constexpr size_t kRewriteBytes = 256u << 10;
+
+std::string cannot_keep(const std::string& path) {
+    return "cannot keep the game for resuming in " + host::quoted(path) + ": " +
+           std::strerror(errno);
+}
+
+}  // namespace
+
+std::string resume_path(const Options& options) {
+    if (!options.resume || !options.replay.empty() || options.settings_file.empty()) return "";
+    return std::filesystem::path(options.settings_file).replace_extension(".resume").string();
+}
+
+KeptGame load_kept_game(const std::string& path, Recording& out, std::string& error) {
+    std::error_code ec;
+    std::filesystem::file_status st = std::filesystem::status(path, ec);
+    if (!std::filesystem::exists(st)) return KeptGame::none;
+    // A FIFO would hold the start up for good.
+    if (!std::filesystem::is_regular_file(st)) {
+        error = host::quoted(path) + " is not a regular file";
+        return KeptGame::damaged;
+    }
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        error = "cannot read " + host::quoted(path) + ": " + std::strerror(errno);
+        return KeptGame::damaged;
+    }
+    std::string text;
+    char buf[65536];
+    for (size_t n;
+         text.size() <= kMaxRecordingBytes && (n = std::fread(buf, 1, sizeof buf, f)) > 0;)
+        text.append(buf, n);
+    bool failed = std::ferror(f);
+    std::fclose(f);
+    if (failed) {
+        error = "cannot read " + host::quoted(path) + ": " + std::strerror(errno);
+        return KeptGame::damaged;
+    }
+    if (text.size() > kMaxRecordingBytes) {
+        error = host::quoted(path) + " is larger than a game kept for resuming may be";
+        return KeptGame::damaged;
+    }
+    // The recording as far as its last whole mark, without the marks before it; what follows
+    // that mark (a line cut short by the end of the process) came after it.
+    std::string game, last_mark;
+    size_t upto = 0;
+    for (size_t at = 0, nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1) {
+        std::string_view line(text.data() + at, nl + 1 - at);
+        if (line.substr(0, 4) == "end ") {
+            last_mark = line;
+            upto = game.size();
+        } else {
+            game += line;
+        }
+    }
+    if (last_mark.empty()) {
+        error = host::quoted(path) + " is not a korvane game kept for resuming";
+        return KeptGame::damaged;
+    }
+    game.resize(upto);
+    game += last_mark;
+    if (!parse_recording(game, path, out, error)) return KeptGame::damaged;
+    return out.keys.empty() ? KeptGame::none : KeptGame::found;
+}
+
+ResumeJournal::~ResumeJournal() {
+    if (file_) std::fclose(file_);
+}
+
+bool ResumeJournal::start(const std::string& path, const Recording& game, std::string& error) {
+    path_ = path;
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    return rewrite(game, error);
+}
+
+bool ResumeJournal::rewrite(const Recording& game, std::string& error) {
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+    std::string text = recording_text(game);
+    if (text.size() + kRewriteBytes + kMaxRecordingLine > kMaxRecordingBytes) {
+        error = "the game is too long to keep for resuming; it will not be offered";
+        return false;
+    }
+    std::filesystem::path p(path_);
+    std::string temp = (p.parent_path() / ("." + p.filename().string() + ".new")).string();
+    std::FILE* f = std::fopen(temp.c_str(), "wb");
+    bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    if (f && std::fclose(f) != 0) ok = false;
+    if (!ok || !replace_file(temp, path_)) {
+        error = cannot_keep(path_);
+        std::remove(temp.c_str());
+        return false;
+    }
+    file_ = std::fopen(path_.c_str(), "ab");
+    if (!file_) {
+        error = cannot_keep(path_);
+        return false;
+    }
+    keys_written_ = game.keys.size();
+    calls_written_ = game.calls;
+    appended_ = 0;
+    return true;
+}
+
+void ResumeJournal::follow(const Recording& game) {
+    if (!file_ || game.calls <= calls_written_) return;  // a resumed game catching up
+    std::string tail = recording_tail(game, keys_written_);
+    if (std::fwrite(tail.data(), 1, tail.size(), file_) != tail.size() || std::fflush(file_) != 0) {
+        give_up(cannot_keep(path_));
+        return;
+    }
+    keys_written_ = game.keys.size();
+    calls_written_ = game.calls;
+    appended_ += tail.size();
+    std::string error;
+    if (appended_ > kRewriteBytes && !rewrite(game, error)) give_up(error);
+}
+
+void ResumeJournal::give_up(const std::string& why) {
+    std::fprintf(stderr, "korvane: %s\n", why.c_str());
+    finish();
+}
+
+void ResumeJournal::finish() {
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+    if (!path_.empty()) std::remove(path_.c_str());
+}
+
+}  // namespace host
