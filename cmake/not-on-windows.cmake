@@ -1,5 +1,6 @@
 # The tests that cannot apply on Windows, as NAME=why: what they check is POSIX's alone, or
-# what Wine cannot give. CMakeLists.txt leaves them out of the run and shows each as skipped.
+# what Wine cannot give. CMakeLists.txt leaves them out of the run and shows each as skipped; a
+# new test of that kind goes here (make test-windows says which).
 set(NOT_HERE
   "FindFile.DirectoryOfThatNameDoesNotCount=a file and a folder whose names differ only in case cannot both be there"
   "PictureToolkit.RefusesWhatIsNotAFileWithoutBlocking=Windows has no FIFOs"
@@ -8,6 +9,7 @@ set(NOT_HERE
   "ImageMagick.TheyReadOurColoursInEveryLayout=runs Debian's ImageMagick, a Linux program"
   "Settings.UnreadableFiles=Windows has no FIFOs and no /dev/null"
   "SettingsOnTheCommandLine.AFileThatCannotBeReadIsNamedAndTheDefaultsStand=Windows has no FIFOs and no /dev/zero"
+  "Resume.WhatIsNotAJournalIsSaidSoAndNeverWaitedOn=Windows has no FIFOs"
   "Settings.WhereTheFileIsLookedFor=the XDG folders are Linux's, Windows' is %APPDATA% (SettingsOnTheCommandLine)"
   "System.PicturesDirIsTheUsersXdgPicturesFolder=the XDG pictures folder is Linux's, Windows' comes from its shell"
   "WindowHost.ScreenshotsGoToThePicturesFolderAndTheTitleSaysWhere=the XDG pictures folder is Linux's, Windows' comes from its shell"
@@ -15,4 +17,5 @@ set(NOT_HERE
   "OutputFiles=tests/host/files/output_file_test.cpp: FIFOs, /dev/full, symbolic links and forked readers, all POSIX's"
   "StartCommandInTerminal=tests/host/program/start_command_terminal_test.cpp: a pseudo-terminal"
   "install=make install's tree is Linux's, Windows gets the zip"
+  "xvfb_resume=streams its trace through a FIFO and keeps its journal in the XDG folders"
   "xvfb_window=the Linux window's checks, tests/windows/wine_window.sh has Windows'")
