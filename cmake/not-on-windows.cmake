@@ -9,7 +9,6 @@ set(NOT_HERE
   "ImageMagick.TheyReadOurColoursInEveryLayout=runs Debian's ImageMagick, a Linux program"
   "Settings.UnreadableFiles=Windows has no FIFOs and no /dev/null"
   "SettingsOnTheCommandLine.AFileThatCannotBeReadIsNamedAndTheDefaultsStand=Windows has no FIFOs and no /dev/zero"
-  "Resume.WhatIsNotAJournalIsSaidSoAndNeverWaitedOn=Windows has no FIFOs"
   "Settings.WhereTheFileIsLookedFor=the XDG folders are Linux's, Windows' is %APPDATA% (SettingsOnTheCommandLine)"
   "System.PicturesDirIsTheUsersXdgPicturesFolder=the XDG pictures folder is Linux's, Windows' comes from its shell"
   "WindowHost.ScreenshotsGoToThePicturesFolderAndTheTitleSaysWhere=the XDG pictures folder is Linux's, Windows' comes from its shell"
@@ -17,5 +16,6 @@ set(NOT_HERE
   "OutputFiles=tests/host/files/output_file_test.cpp: FIFOs, /dev/full, symbolic links and forked readers, all POSIX's"
   "StartCommandInTerminal=tests/host/program/start_command_terminal_test.cpp: a pseudo-terminal"
   "install=make install's tree is Linux's, Windows gets the zip"
-  "xvfb_resume=streams its trace through a FIFO and keeps its journal in the XDG folders"
-  "xvfb_window=the Linux window's checks, tests/windows/wine_window.sh has Windows'")
+  "xvfb_window=the Linux window's checks, tests/windows/wine_window.sh has Windows'"
+  "xvfb_resume=the Linux window killed under Xvfb"
+  "Resume.AFifoInItsPlaceIsNeverWaitedOn=Windows has no FIFOs")

@@ -157,7 +157,7 @@ TEST(Resume, TheJournalStaysBounded) {
     EXPECT_FALSE(fs::exists("k.resume"));
 }
 
-TEST(Resume, WhatIsNotAJournalIsSaidSoAndNeverWaitedOn) {
+TEST(Resume, WhatIsNotAJournalIsSaidSo) {
     test::TempDir dir;
     struct Case {
         const char* what;
@@ -184,11 +184,18 @@ TEST(Resume, WhatIsNotAJournalIsSaidSoAndNeverWaitedOn) {
     host::Recording got;
     std::string error;
     EXPECT_EQ(host::load_kept_game("none.resume", got, error), host::KeptGame::none);
-    ASSERT_EQ(mkfifo("fifo.resume", 0600), 0);
-    EXPECT_EQ(host::load_kept_game("fifo.resume", got, error), host::KeptGame::damaged);
-    EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
     fs::create_directory("dir.resume");
     EXPECT_EQ(host::load_kept_game("dir.resume", got, error), host::KeptGame::damaged);
+    EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+}
+
+TEST(Resume, AFifoInItsPlaceIsNeverWaitedOn) {
+    test::TempDir dir;
+    ASSERT_EQ(mkfifo("fifo.resume", 0600), 0);
+    host::Recording got;
+    std::string error;
+    EXPECT_EQ(host::load_kept_game("fifo.resume", got, error), host::KeptGame::damaged);
+    EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
 }
 
 TEST(Resume, AJournalThatCannotBeWrittenIsSaidSo) {
