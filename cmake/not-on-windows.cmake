@@ -1,5 +1,6 @@
 # The tests that cannot apply on Windows, as NAME=why: what they check is POSIX's alone, or
-# what Wine cannot give. CMakeLists.txt leaves them out of the run and shows each as skipped.
+# what Wine cannot give. CMakeLists.txt leaves them out of the run and shows each as skipped; a
+# new test of that kind goes here (make test-windows says which).
 set(NOT_HERE
   "FindFile.DirectoryOfThatNameDoesNotCount=a file and a folder whose names differ only in case cannot both be there"
   "PictureToolkit.RefusesWhatIsNotAFileWithoutBlocking=Windows has no FIFOs"

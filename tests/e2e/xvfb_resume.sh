@@ -22,9 +22,12 @@ exe=$1
 export XDG_CONFIG_HOME="$PWD/config" HOME="$PWD" SDL_AUDIODRIVER=dummy
 journal=config/korvane/korvane.resume
 pid=""
+reader=""
 fail() {
     echo "xvfb_resume: $*"
     [ -z "$pid" ] || kill -9 "$pid" 2>/dev/null || true
+    # A reader whose game never opened the FIFO would wait on it for ever.
+    [ -z "$reader" ] || kill "$reader" 2>/dev/null || true
     exit 1
 }
 # Starts the game with its trace streamed through FIFO $1 into file $2; sets pid and wid.
@@ -33,10 +36,11 @@ start() {
     shift 2
     mkfifo "$fifo"
     cat "$fifo" >"$out" &
+    reader=$!
     "$exe" --mute --scale 2 --trace "$fifo" "$@" >>korvane.out 2>&1 &
     pid=$!
-    wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Korvane( |$)' | head -n 1) ||
-        fail "no window appeared"
+    wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Korvane( |$)' | head -n 1)
+    [ -n "$wid" ] || fail "no window appeared"
 }
 # Waits (up to 10 s) for the window's title to begin with $1.
 await_title() {

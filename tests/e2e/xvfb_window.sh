@@ -31,8 +31,8 @@ fail() {
     kill "$pid" 2>/dev/null || true
     exit 1
 }
-wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Korvane( |$)' | head -n 1) ||
-    fail "no window appeared"
+wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Korvane( |$)' | head -n 1)
+[ -n "$wid" ] || fail "no window appeared"
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 [ "$WIDTH" -eq 640 ] && [ "$HEIGHT" -eq 480 ] || fail "window is ${WIDTH}x${HEIGHT}, not 640x480"
 

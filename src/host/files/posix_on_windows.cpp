@@ -9,7 +9,10 @@ int mkostemp(char* name, int) {
         return -1;
     }
     static const char digits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    unsigned long long seed = GetTickCount64() ^ (GetCurrentProcessId() * 2654435761ULL);
+    // A new sequence for every call, so that the names of one run differ from each other too.
+    static unsigned long long calls = 0;
+    unsigned long long seed =
+        GetTickCount64() ^ (GetCurrentProcessId() * 2654435761ULL) ^ (++calls << 40);
     for (int attempt = 0; attempt < 100; ++attempt) {
         for (size_t i = n - 6; i < n; ++i) {
             seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;

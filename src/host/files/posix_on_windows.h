@@ -63,7 +63,9 @@ inline int mkdir(const char* path, mode_t) {
     return _mkdir(path);
 }
 
-// Only what the outputs ask: whether a descriptor is open, and a copy of one.
+// Only what the outputs ask: whether a descriptor is open and for what, and a copy of one.
+// Windows cannot say a descriptor's access: standard input is taken as read-only, any other as
+// open for writing (a write to it then fails as it would).
 #define F_GETFL 3
 #define F_DUPFD_CLOEXEC 1030
 #ifndef O_ACCMODE
