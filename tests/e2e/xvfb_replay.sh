@@ -27,8 +27,10 @@ cd "$work"
 cat >inside.sh <<'INNER'
 set -eu
 exe=$1
-SDL_AUDIODRIVER=dummy "$exe" --no-config --mute --replay game.rec --trace window.jsonl \
-    >korvane.out 2>&1 &
+# The trace streams into the file as the game goes, so that the stalls can be put where the
+# game has got to.
+SDL_AUDIODRIVER=dummy "$exe" --no-config --mute --replay game.rec --trace /dev/stdout \
+    >window.jsonl 2>korvane.out &
 pid=$!
 fail() {
     echo "xvfb_replay: $*"
@@ -39,10 +41,20 @@ fail() {
 }
 timeout 20 xdotool search --sync --onlyvisible --name '^Korvane( |$)' >/dev/null ||
     fail "no window appeared"
-# Two stalls while the game plays, each far longer than a frame.
-for at in 3.5 1.5; do
-    sleep "$at"
-    kill -STOP "$pid" 2>/dev/null || fail "the run ended before the stalls"
+# Waits (up to 30 s) for the window's trace to have $1 lines.
+await_lines() {
+    n=0
+    until [ "$(wc -l <window.jsonl)" -ge "$1" ]; do
+        n=$((n + 1))
+        [ "$n" -lt 600 ] || fail "the window's trace never reached $1 lines"
+        kill -0 "$pid" 2>/dev/null || fail "the run ended before its frame $1"
+        sleep 0.05
+    done
+}
+# Two stalls while the game plays, each far longer than a frame: early in play and late.
+for lines in 10 30; do
+    await_lines "$lines"
+    kill -STOP "$pid" 2>/dev/null || fail "the run ended before the stall at frame $lines"
     sleep 0.3
     kill -CONT "$pid" 2>/dev/null || fail "the run ended in a stall"
 done
