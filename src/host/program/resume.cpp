@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "host/files/system.h"
+#include "host/shared/limited_read.h"
 #include "host/shared/plain_text.h"
 
 namespace host {
@@ -43,17 +44,17 @@ KeptGame load_kept_game(const std::string& path, Recording& out, std::string& er
         return KeptGame::damaged;
     }
     std::string text;
-    char buf[65536];
-    for (size_t n;
-         text.size() <= kMaxRecordingBytes && (n = std::fread(buf, 1, sizeof buf, f)) > 0;)
-        text.append(buf, n);
-    bool failed = std::ferror(f);
+    LimitedRead read = read_limited(f, kMaxRecordingBytes, [&text](std::string_view piece) {
+        text.append(piece);
+        return true;
+    });
+    int why = errno;
     std::fclose(f);
-    if (failed) {
-        error = "cannot read " + host::quoted(path) + ": " + std::strerror(errno);
+    if (read == LimitedRead::failed) {
+        error = "cannot read " + host::quoted(path) + ": " + std::strerror(why);
         return KeptGame::damaged;
     }
-    if (text.size() > kMaxRecordingBytes) {
+    if (read == LimitedRead::too_large) {
         error = host::quoted(path) + " is larger than a game kept for resuming may be";
         return KeptGame::damaged;
     }
