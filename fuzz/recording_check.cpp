@@ -1,7 +1,7 @@
 #include <string>
 
 #include "fuzz_checks.h"
-#include "host/program/recording.h"
+#include "host/shared/recording.h"
 
 namespace fuzz {
 namespace {

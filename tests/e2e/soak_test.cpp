@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "flow/game_main.h"
-#include "host/program/recording.h"
+#include "host/shared/recording_hosts.h"
 #include "platform/machine.h"
 #include "platform/services.h"
 #include "screen/put_sprite.h"

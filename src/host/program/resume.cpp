@@ -13,10 +13,6 @@ namespace host {
 
 namespace {
 
-// The journal is written whole again once this much was added to it since: its marks, one a
-// call, would otherwise outgrow the game they mark.
-constexpr size_t kRewriteBytes = 256u << 10;
-
 std::string cannot_keep(const std::string& path) {
     return "cannot keep the game for resuming in " + host::quoted(path) + ": " +
            std::strerror(errno);
@@ -55,30 +51,10 @@ KeptGame load_kept_game(const std::string& path, Recording& out, std::string& er
         return KeptGame::damaged;
     }
     if (read == LimitedRead::too_large) {
-        error = host::quoted(path) + " is larger than a game kept for resuming may be";
+        error = kept_game_too_large(path);
         return KeptGame::damaged;
     }
-    // The recording as far as its last whole mark, without the marks before it; what follows
-    // that mark (a line cut short by the end of the process) came after it.
-    std::string game, last_mark;
-    size_t upto = 0;
-    for (size_t at = 0, nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1) {
-        std::string_view line(text.data() + at, nl + 1 - at);
-        if (line.substr(0, 4) == "end ") {
-            last_mark = line;
-            upto = game.size();
-        } else {
-            game += line;
-        }
-    }
-    if (last_mark.empty()) {
-        error = host::quoted(path) + " is not a korvane game kept for resuming";
-        return KeptGame::damaged;
-    }
-    game.resize(upto);
-    game += last_mark;
-    if (!parse_recording(game, path, out, error)) return KeptGame::damaged;
-    return out.keys.empty() ? KeptGame::none : KeptGame::found;
+    return read_kept_game(text, path, out, error);
 }
 
 ResumeJournal::~ResumeJournal() {
@@ -95,11 +71,8 @@ bool ResumeJournal::start(const std::string& path, const Recording& game, std::s
 bool ResumeJournal::rewrite(const Recording& game, std::string& error) {
     if (file_) std::fclose(file_);
     file_ = nullptr;
-    std::string text = recording_text(game);
-    if (text.size() + kRewriteBytes + kMaxRecordingLine > kMaxRecordingBytes) {
-        error = "the game is too long to keep for resuming; it will not be offered";
-        return false;
-    }
+    std::string text;
+    if (!text_.whole(game, text, error)) return false;
     std::filesystem::path p(path_);
     std::string temp = (p.parent_path() / ("." + p.filename().string() + ".new")).string();
     std::FILE* f = std::fopen(temp.c_str(), "wb");
@@ -115,24 +88,19 @@ bool ResumeJournal::rewrite(const Recording& game, std::string& error) {
         error = cannot_keep(path_);
         return false;
     }
-    keys_written_ = game.keys.size();
-    calls_written_ = game.calls;
-    appended_ = 0;
     return true;
 }
 
 void ResumeJournal::follow(const Recording& game) {
-    if (!file_ || game.calls <= calls_written_) return;  // a resumed game catching up
-    std::string tail = recording_tail(game, keys_written_);
+    if (!file_) return;
+    std::string tail = text_.added(game);
+    if (tail.empty()) return;  // a resumed game catching up
     if (std::fwrite(tail.data(), 1, tail.size(), file_) != tail.size() || std::fflush(file_) != 0) {
         give_up(cannot_keep(path_));
         return;
     }
-    keys_written_ = game.keys.size();
-    calls_written_ = game.calls;
-    appended_ += tail.size();
     std::string error;
-    if (appended_ > kRewriteBytes && !rewrite(game, error)) give_up(error);
+    if (text_.due_whole() && !rewrite(game, error)) give_up(error);
 }
 
 void ResumeJournal::give_up(const std::string& why) {

@@ -1,17 +1,16 @@
-// The window's game kept for resuming: a journal beside the settings file that the run's
-// recording is added to as the game goes (each key, and after every call of the game a mark of
-// how far it got), so that after a window was killed or the machine went down the next start
-// can take the game up where it stopped, by replaying it. Only ever appended to, and read only
-// as far as its last whole mark, so a journal cut anywhere still holds a game; rewritten whole
-// (beside itself, then put in place) when it has grown by much, and bounded as a recording is.
-// A run that ends normally removes it. Made by main for window games.
+// The window's game kept for resuming: its journal (host/shared/kept_game.h) in a file beside
+// the settings file, so that after a window was killed or the machine went down the next start
+// can take the game up where it stopped. Appended to as the game goes, rewritten whole (beside
+// itself, then put in place) now and then; a run that ends normally removes it. Made by main for
+// window games.
 #pragma once
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
-#include "host/program/recording.h"
+#include "host/shared/kept_game.h"
 #include "host/shared/options.h"
+#include "host/shared/recording.h"
 
 namespace host {
 
@@ -19,12 +18,6 @@ namespace host {
 // (korvane.resume beside korvane.conf); empty when none is kept (no settings file, --no-resume
 // or resume = false, a replay).
 std::string resume_path(const Options& options);
-
-enum class KeptGame {
-    none,     // no journal, or a game that never had a key (still at its title)
-    found,    // out holds the game, as far as it got
-    damaged,  // not a journal, or too large: error says so
-};
 
 // Reads the journal at path, never more than a recording may be.
 KeptGame load_kept_game(const std::string& path, Recording& out, std::string& error);
@@ -54,9 +47,7 @@ class ResumeJournal {
 
     std::string path_;
     std::FILE* file_ = nullptr;
-    size_t keys_written_ = 0;
-    int64_t calls_written_ = 0;
-    size_t appended_ = 0;  // bytes since the journal was last written whole
+    JournalText text_;
 };
 
 }  // namespace host

@@ -1,5 +1,5 @@
-// The game kept for resuming: where its journal is, that a journal cut anywhere still gives the
-// game as far as its last whole mark, that it stays bounded, and what a bad one gets.
+// The game kept for resuming in a file: where its journal is, that it stays bounded, and what a
+// bad or unwritable one gets.
 #include "host/program/resume.h"
 
 #include <gtest/gtest.h>
@@ -53,53 +53,6 @@ TEST(Resume, TheJournalIsBesideTheSettingsFileUnlessNoneIsKept) {
         o.replay = c.replay;
         EXPECT_EQ(host::resume_path(o), c.journal) << c.settings_file;
     }
-}
-
-// A game followed call by call; the journal cut at every byte gives the game as it was at the
-// last mark before the cut, and never anything else.
-TEST(Resume, AJournalCutAnywhereGivesTheGameAsFarAsItsLastMark) {
-    test::TempDir dir;
-    host::Recording game = header();
-    std::vector<host::Recording> at_mark;  // the game after each call
-    host::ResumeJournal journal;
-    std::string error;
-    ASSERT_TRUE(journal.start("k.resume", game, error)) << error;
-    std::vector<size_t> mark_ends = {read("k.resume").size()};
-    at_mark.push_back(game);
-    for (int call = 1; call <= 12; ++call) {
-        game.calls = call;
-        if (call % 3 == 0) game.keys.push_back({call, static_cast<uint8_t>('a' + call), 30});
-        if (call == 9) game.keys.push_back({call, 0, 72});
-        journal.follow(game);
-        at_mark.push_back(game);
-        mark_ends.push_back(read("k.resume").size());
-    }
-    std::string whole = read("k.resume");
-    size_t m = 0;
-    for (size_t cut = 0; cut <= whole.size(); ++cut) {
-        while (m + 1 < mark_ends.size() && mark_ends[m + 1] <= cut) ++m;
-        write("cut.resume", whole.substr(0, cut));
-        host::Recording got;
-        host::KeptGame kept = host::load_kept_game("cut.resume", got, error);
-        if (cut < mark_ends[0]) {  // not even the start's mark
-            EXPECT_NE(kept, host::KeptGame::found) << cut;
-            continue;
-        }
-        const host::Recording& want = at_mark[m];
-        if (want.keys.empty()) {
-            EXPECT_EQ(kept, host::KeptGame::none) << cut;  // still at its title
-            continue;
-        }
-        ASSERT_EQ(kept, host::KeptGame::found) << cut << ": " << error;
-        EXPECT_EQ(host::recording_text(got), host::recording_text(want)) << cut;
-    }
-    // What a machine that went down can leave after the last write: zeros.
-    write("cut.resume", whole + std::string(300, '\0'));
-    host::Recording got;
-    ASSERT_EQ(host::load_kept_game("cut.resume", got, error), host::KeptGame::found) << error;
-    EXPECT_EQ(host::recording_text(got), host::recording_text(game));
-    journal.finish();
-    EXPECT_FALSE(fs::exists("k.resume"));
 }
 
 // A resumed game replays what the journal already holds: nothing is added until it goes on.
@@ -167,10 +120,7 @@ TEST(Resume, WhatIsNotAJournalIsSaidSo) {
     };
     const Case cases[] = {
         {"no marks", "korvane-recording 1\nseed 3\nkey 4 32 57\n", host::KeptGame::damaged,
-         "not a korvane game kept"},
-        {"another file", "volume = 40\nend 3\n", host::KeptGame::damaged, "not a korvane"},
-        {"keys out of order", "korvane-recording 1\nseed 3\nkey 9 32 57\nkey 4 32 57\nend 9\n",
-         host::KeptGame::damaged, "d.resume"},
+         "'d.resume' is not a korvane game kept"},
         {"too large", "korvane-recording 1\nseed 3\n" + std::string(5u << 20, '#'),
          host::KeptGame::damaged, "larger than"},
     };
