@@ -23,6 +23,10 @@
   let picture = null;      // the one ImageData, remade only when the screen's size or place changes
   let drawnAt = null;      // when the oldest picture not yet shown was handed over
   let repaintAsked = false;
+  let pictureWaiting = false;  // the game's picture changed and the next repaint draws it
+  let wakeAtRepaint = null;    // the game sleeps until then
+  let sleepEnd = 0;            // and at least until this performance.now()
+  let inRepaint = false;       // the game goes on inside a repaint: what it draws is drawn at once
   let focused = true;
   let hidden = document.hidden;
   let pausedSince = null;  // performance.now() when the pause began
@@ -139,16 +143,18 @@
 
   // ---- Pictures: handed over by the game, shown at the browser's next repaint.
 
+  // The game converts its picture only when it is drawn. A repaint that comes after the game's
+  // sleep has ended wakes it first, and the picture of its next wait is drawn in this frame.
   function repaint() {
     repaintAsked = false;
-    if (picture && drawnAt !== null && picture.data.length) {  // not the memory before it grew
-      context.putImageData(picture, 0, 0);
-      const shown = performance.now();
-      if (korvane.pictureTimes.length < 100000) korvane.pictureTimes.push([drawnAt, shown]);
-      if (korvane.titleAt === null && korvane.state === 'running' && picture.width === 320) {
-        korvane.titleAt = shown;
-      }
-      drawnAt = null;
+    const wake = wakeAtRepaint;
+    wakeAtRepaint = null;
+    if (wake && performance.now() >= sleepEnd) {
+      inRepaint = true;
+      wake();  // the game goes on once this callback returns, still before the frame is painted
+    } else {
+      if (pictureWaiting) Module._korvane_web_draw();
+      if (wake) setTimeout(wake, Math.ceil(sleepEnd - performance.now()));
     }
     if (korvane.touch) korvane.touch.pollGamepads();
     if (korvane.touch && korvane.touch.gamepadConnected()) askRepaint();
@@ -169,12 +175,17 @@
     if (paused() && pausedSince === null) {
       pausedSince = now;
       input.releaseAll();
+      if (wakeAtRepaint) {  // a hidden page has no repaints: the game sleeps its paused way
+        wakeAtRepaint();
+        wakeAtRepaint = null;
+      }
     } else if (!paused() && pausedSince !== null) {
       pausedTotal += now - pausedSince;
       pausedSince = null;
     }
     if (korvane.state === 'running' && !korvane.problem) {
-      statusLine.textContent = hidden || !focused ? 'Paused: click or tap the page to go on.' : '';
+      const words = hidden || !focused ? 'Paused: click or tap the page to go on.' : '';
+      if (statusLine.textContent !== words) statusLine.textContent = words;  // keys come often
     }
   }
 
@@ -292,8 +303,16 @@
   // ---- Called by the game (src/host/web/web_*.cpp).
 
   korvane.host = {
-    // The picture stays in the game's memory, which the canvas reads at the next repaint.
-    present(ptr, w, h) {
+    // The picture changed: 1 when it is to be drawn at once, else it is drawn at the next repaint.
+    changed() {
+      if (drawnAt === null) drawnAt = performance.now();
+      if (inRepaint) return 1;
+      pictureWaiting = true;
+      askRepaint();
+      return 0;
+    },
+    // The picture, in the game's memory, uncopied.
+    draw(ptr, w, h) {
       const heap = Module.HEAPU8.buffer;
       if (!picture || picture.width !== w || picture.height !== h || picture.data.buffer !== heap ||
           picture.data.byteOffset !== ptr) {
@@ -303,8 +322,23 @@
           canvas.height = h;
         }
       }
-      if (drawnAt === null) drawnAt = performance.now();
-      askRepaint();
+      context.putImageData(picture, 0, 0);
+      pictureWaiting = false;
+      const shown = performance.now();
+      if (korvane.pictureTimes.length < 100000) korvane.pictureTimes.push([drawnAt ?? shown, shown]);
+      if (korvane.titleAt === null && korvane.state === 'running' && w === 320) korvane.titleAt = shown;
+      drawnAt = null;
+    },
+    sleep(ms) {
+      inRepaint = false;
+      return new Promise((resolve) => {
+        if (pictureWaiting && !paused()) {
+          wakeAtRepaint = resolve;
+          sleepEnd = performance.now() + ms;
+        } else {
+          setTimeout(resolve, Math.ceil(ms));
+        }
+      });
     },
     paused,
     pausedMs() { return pausedTotal + (pausedSince === null ? 0 : performance.now() - pausedSince); },
@@ -328,6 +362,7 @@
       if (korvane.frameTimes.length < 100000) korvane.frameTimes.push([performance.now(), gameMs]);
     },
     yieldToBrowser() {
+      inRepaint = false;
       return new Promise((resolve) => {
         const channel = new MessageChannel();
         channel.port1.onmessage = () => resolve();

@@ -8,6 +8,11 @@ namespace host {
 
 namespace {
 
+uint32_t in_order(uint32_t xrgb, PixelOrder order) {
+    if (order == PixelOrder::xrgb) return xrgb;
+    return 0xFF000000u | (xrgb & 0xFF) << 16 | (xrgb & 0xFF00) | (xrgb >> 16 & 0xFF);
+}
+
 // Four pixels of one video memory byte, leftmost in the top bits.
 void expand_byte(uint8_t b, const uint32_t palette[4], uint32_t* out) {
     out[0] = palette[(b >> 6) & 3];
@@ -16,12 +21,12 @@ void expand_byte(uint8_t b, const uint32_t palette[4], uint32_t* out) {
     out[3] = palette[b & 3];
 }
 
-void make_graphics(Frame& f, const pc::ScreenView& m) {
+void make_graphics(Frame& f, const pc::ScreenView& m, PixelOrder order) {
     f.width = pc::kScreenW;
     f.height = pc::kScreenH;
     f.xrgb.resize(static_cast<size_t>(f.width) * f.height);
     uint32_t palette[4];
-    for (int i = 0; i < 4; ++i) palette[i] = pc::palette_rgb(i);
+    for (int i = 0; i < 4; ++i) palette[i] = in_order(pc::palette_rgb(i), order);
     for (int y = 0; y < pc::kScreenH; ++y) {
         const uint8_t* line =
             m.vram.data() + (y & 1) * pc::kBankSize + (y >> 1) * (pc::kScreenW / 4);
@@ -32,7 +37,8 @@ void make_graphics(Frame& f, const pc::ScreenView& m) {
 
 }  // namespace
 
-void text_frame(Frame& f, std::span<const uint16_t, pc::kTextCols * pc::kTextRows> cells) {
+void text_frame(Frame& f, std::span<const uint16_t, pc::kTextCols * pc::kTextRows> cells,
+                PixelOrder order) {
     f.width = pc::kTextCols * 8;
     f.height = pc::kTextRows * 8;
     f.xrgb.resize(static_cast<size_t>(f.width) * f.height);
@@ -40,8 +46,9 @@ void text_frame(Frame& f, std::span<const uint16_t, pc::kTextCols * pc::kTextRow
         for (int col = 0; col < pc::kTextCols; ++col) {
             uint16_t cell = cells[row * pc::kTextCols + col];
             uint8_t attr = static_cast<uint8_t>(cell >> 8);
-            uint32_t fg = pc::text_rgb(attr & 15);
-            uint32_t bg = pc::text_rgb((attr >> 4) & 7);  // bit 7 blinks, as the CGA starts
+            uint32_t fg = in_order(pc::text_rgb(attr & 15), order);
+            // Bit 7 blinks, as the CGA starts.
+            uint32_t bg = in_order(pc::text_rgb((attr >> 4) & 7), order);
             const uint8_t* glyph = pc::font_glyph(static_cast<uint8_t>(cell & 0xFF));
             for (int gy = 0; gy < 8; ++gy) {
                 uint32_t* out =
@@ -69,16 +76,16 @@ const Frame& FrameSource::make() {
     color_select_ = m.color_select;
     std::memcpy(vram_, m.vram.data(), sizeof vram_);
     std::memcpy(text_, m.text.data(), sizeof text_);
-    convert_screen(frame_);
+    convert_screen(frame_, order_);
     return frame_;
 }
 
-void convert_screen(Frame& frame) {
+void convert_screen(Frame& frame, PixelOrder order) {
     const pc::ScreenView m = pc::screen();
     if (m.graphics)
-        make_graphics(frame, m);
+        make_graphics(frame, m, order);
     else
-        text_frame(frame, m.text);
+        text_frame(frame, m.text, order);
 }
 
 std::vector<uint8_t> rgb_bytes(const std::vector<uint32_t>& xrgb) {

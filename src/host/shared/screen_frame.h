@@ -12,14 +12,20 @@
 
 namespace host {
 
+// How a frame's pixels hold their colour: 0x00RRGGBB for the window, or as a canvas' ImageData
+// holds it, red, green, blue and an opaque alpha byte in memory (0xFFBBGGRR), for the page.
+enum class PixelOrder { xrgb, canvas };
+
 struct Frame {
     int width = 0;
     int height = 0;
-    std::vector<uint32_t> xrgb;  // width * height, 0x00RRGGBB
+    std::vector<uint32_t> xrgb;  // width * height, 0x00RRGGBB unless made in canvas order
 };
 
 class FrameSource {
   public:
+    explicit FrameSource(PixelOrder order = PixelOrder::xrgb) : order_(order) {}
+
     // True when what the adapter shows differs from the last frame made (or none was made).
     bool changed() const;
 
@@ -29,6 +35,7 @@ class FrameSource {
     const Frame& frame() const { return frame_; }
 
   private:
+    PixelOrder order_;
     Frame frame_;
     bool made_ = false;
     bool graphics_ = false;
@@ -39,11 +46,12 @@ class FrameSource {
 
 // The 80x25 text screen of cells (character low, attribute high) in the 8x8 font: what text
 // mode shows, and the window's own questions before the game runs.
-void text_frame(Frame& frame, std::span<const uint16_t, pc::kTextCols * pc::kTextRows> cells);
+void text_frame(Frame& frame, std::span<const uint16_t, pc::kTextCols * pc::kTextRows> cells,
+                PixelOrder order = PixelOrder::xrgb);
 
 // Converts what the adapter shows now into frame. The window's picture and the screen dumps
 // both come from here, so a dump shows what the window shows.
-void convert_screen(Frame& frame);
+void convert_screen(Frame& frame, PixelOrder order = PixelOrder::xrgb);
 
 // The frame's pixels as 8-bit R, G, B bytes, row after row (for PNG files).
 std::vector<uint8_t> rgb_bytes(const std::vector<uint32_t>& xrgb);

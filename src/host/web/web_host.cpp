@@ -12,10 +12,14 @@
 
 // The page's side (web/korvane-page.js) answers these.
 EM_JS(double, korvane_js_now_ms, (), { return performance.now(); });
-EM_JS(void, korvane_js_present, (const uint32_t* rgba, int w, int h),
-      { korvane.host.present(rgba, w, h); });
+// A changed picture: 1 when the page draws it at once (the game goes on inside a repaint),
+// else the page asks for it at its next repaint (korvane_web_draw).
+EM_JS(int, korvane_js_changed, (), { return korvane.host.changed(); });
+EM_JS(void, korvane_js_draw, (const uint32_t* rgba, int w, int h),
+      { korvane.host.draw(rgba, w, h); });
 EM_JS(int, korvane_js_paused, (), { return korvane.host.paused() ? 1 : 0; });
-EM_JS(double, korvane_js_paused_ms, (), { return korvane.host.pausedMs(); });
+// The wall clock less the time the page was paused, in one call: asked at every wait.
+EM_JS(double, korvane_js_running_ms, (), { return performance.now() - korvane.host.pausedMs(); });
 // flags: 1 down, 2 shift, 4 ctrl, 8 every key let go (the page lost the focus).
 EM_JS(int, korvane_js_take_key, (char* code, int size, int* flags), {
     const e = korvane.host.takeKey();
@@ -33,6 +37,8 @@ EM_JS(void, korvane_js_frame, (double frame, double game_ms),
 EM_JS(void, korvane_js_vibrate, (int ms), { korvane.host.vibrate(ms); });
 EM_JS(void, korvane_js_say, (const char* words), { korvane.host.say(UTF8ToString(words)); });
 EM_ASYNC_JS(void, korvane_js_yield, (), { await korvane.host.yieldToBrowser(); });
+// Sleeps ms, or with a changed picture not yet shown, until the repaint that shows it.
+EM_ASYNC_JS(void, korvane_js_sleep, (double ms), { await korvane.host.sleep(ms); });
 
 namespace host {
 namespace {
@@ -42,14 +48,28 @@ constexpr int kPausedSleepMs = 50;       // how often a paused game looks up
 constexpr int kLostShipBuzzMs = 120;     // felt on a phone when a ship is lost
 constexpr int kHitBuzzMs = 30;           // and, shorter, when a shot hits
 
+// The host whose picture the page's repaint draws.
+WebHost* drawing_host = nullptr;
+
 }  // namespace
+
+// Called by the page's repaint while the game sleeps.
+extern "C" EMSCRIPTEN_KEEPALIVE void korvane_web_draw() {
+    if (drawing_host) drawing_host->draw();
+}
 
 WebHost::WebHost(std::string script, bool scripted, int64_t max_frames)
     : run_(scripted ? std::move(script) : std::string(), max_frames),
       scripted_(scripted),
-      synth_(48000, true, 100) {
+      synth_(48000, true, 100),
+      screen_(PixelOrder::canvas) {
     last_yield_us_ = wall_us();
     pace_.start(pc::clock_us(), running_wall_us());
+    drawing_host = this;
+}
+
+WebHost::~WebHost() {
+    if (drawing_host == this) drawing_host = nullptr;
 }
 
 int64_t WebHost::wall_us() const {
@@ -57,7 +77,7 @@ int64_t WebHost::wall_us() const {
 }
 
 int64_t WebHost::running_wall_us() const {
-    return wall_us() - static_cast<int64_t>(korvane_js_paused_ms() * 1000.0);
+    return static_cast<int64_t>(korvane_js_running_ms() * 1000.0);
 }
 
 int64_t WebHost::key_time_us() {
@@ -90,14 +110,13 @@ void WebHost::pump() {
 }
 
 void WebHost::present() {
+    if (screen_.changed() && korvane_js_changed()) draw();
+}
+
+void WebHost::draw() {
     if (!screen_.changed()) return;
     const Frame& f = screen_.make();
-    rgba_.resize(f.xrgb.size());
-    for (size_t i = 0; i < f.xrgb.size(); ++i) {
-        uint32_t p = f.xrgb[i];
-        rgba_[i] = 0xFF000000u | (p & 0xFF) << 16 | (p & 0xFF00) | (p >> 16 & 0xFF);
-    }
-    korvane_js_present(rgba_.data(), f.width, f.height);
+    korvane_js_draw(f.xrgb.data(), f.width, f.height);
 }
 
 void WebHost::feed_audio() {
@@ -143,8 +162,7 @@ void WebHost::wait_until(int64_t t_us) {
         pump();
         int64_t left = pace_.wall_of(t_us) - running_wall_us();
         if (left <= 0) break;
-        emscripten_sleep(korvane_js_paused() ? kPausedSleepMs
-                                             : static_cast<unsigned>((left + 999) / 1000));
+        korvane_js_sleep(korvane_js_paused() ? kPausedSleepMs : static_cast<double>(left) / 1000);
         last_yield_us_ = wall_us();
     }
 }
@@ -169,7 +187,7 @@ void WebHost::wait_key() {
     const std::string words = screen_words_.at_key_wait(game::g);
     if (!words.empty()) korvane_js_say(words.c_str());
     while (pc::keys_waiting() == 0) {
-        emscripten_sleep(10);
+        korvane_js_sleep(10);
         pump();
         present();
     }

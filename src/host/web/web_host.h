@@ -1,10 +1,12 @@
 // The web host: the game in a browser page. The canvas shows the screen, browser keys land in
 // the BIOS buffer, the speaker plays through Web Audio, and every wait of the game yields to
 // the browser (Asyncify), so the game keeps its loops as they are. A scripted run (URL keys)
-// uses a virtual clock like the headless host, so it matches a native run byte for byte. A
-// picture is handed over as soon as the game waits after drawing it. A played run paces machine
-// time on the page's wall clock (WallPace), which stands still while the page is hidden or
-// unfocused.
+// uses a virtual clock like the headless host, so it matches a native run byte for byte. When
+// the game waits after drawing, the page is told of the changed picture and draws it at its next
+// repaint, the only time a picture is seen. A played run paces machine time on the page's wall
+// clock (WallPace), which stands still while the page is hidden or unfocused; a wait that shows a
+// new picture sleeps until the repaint that shows it, and one that has ended by then goes on
+// inside that repaint, so the browser wakes once for both.
 // Built only by Emscripten; made by web_main.cpp.
 #pragma once
 #include <cstdint>
@@ -35,8 +37,14 @@ class WebHost final : public pc::Host {
     void speaker(int64_t t_us, uint16_t hz, uint16_t divisor) override;
     void frame_end() override;
 
-    // Hands a changed picture to the page, which shows it at its next repaint.
+    ~WebHost() override;
+    WebHost(const WebHost&) = delete;
+    WebHost& operator=(const WebHost&) = delete;
+
+    // Tells the page of a changed picture, which it shows at its next repaint.
     void present();
+    // Hands the picture to the page's canvas, if it changed since it was last drawn.
+    void draw();
 
   private:
     // The page's wall clock, and the same less the time the page was paused.
@@ -55,12 +63,10 @@ class WebHost final : public pc::Host {
     Typematic typematic_;
     SpeakerSynth synth_;
     std::vector<int16_t> samples_;
-    FrameSource screen_;
+    FrameSource screen_;        // in the canvas' order: the page draws it from here, uncopied
     ScreenWords screen_words_;  // what the page's screen reader hears at each wait for a key
     int lives_ = 0;             // at the last frame's end: a loss or a hit is felt
     int32_t score_ = 0;
-    std::vector<uint32_t> rgba_;  // the picture as a canvas' ImageData holds it: the page shows
-                                  // it from here, uncopied
 };
 
 }  // namespace host
