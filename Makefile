@@ -95,6 +95,7 @@ test-web: deps-test web-dist
 	@cd tests/web && ../../scripts/quietly npm ci --no-audit --no-fund
 	node tests/web/web_test.mjs build-web $(BUILD)/korvane
 	node tests/web/touch_test.mjs build-web
+	node tests/web/replay_test.mjs build-web $(BUILD)/korvane
 	node tests/web/dist_test.mjs dist/web build-web
 
 # The readers of outside input under libFuzzer with ASan and UBSan (clang): the PCX reader, the key

@@ -1,7 +1,8 @@
 // The page around the game: the screen, keys, sound, pause, buttons, what went wrong, and what
 // tests read. Its one global name is window.korvane: state, frame, last, titleAt, vram and the
 // rest for tests; korvane.host, which the game calls; korvane.input and korvane.touch, the
-// touch controls and gamepads (korvane-touch.js).
+// touch controls and gamepads (korvane-touch.js); recordings and the kept game in
+// korvane-keep.js.
 'use strict';
 (function () {
   const canvas = document.getElementById('screen');
@@ -33,6 +34,7 @@
   let pausedTotal = 0;     // ms of earlier pauses
   let linePtr = 0;         // the last frame's trace line in the game's memory
   let helpOpener = null;   // what had the focus before Help opened
+  let held = false;        // a resumed game waits, paused where it stopped, for a key or a tap
 
   // What a test or a curious player can read.
   const korvane = {
@@ -43,6 +45,8 @@
     said: [],          // what the game asked, as the screen reader was told
     buzzes: [],        // the vibrations asked for, in ms: a ship lost, a shot that hit
     problem: null,
+    catchingUp: false,  // a resumed game replays unseen up to where it stopped
+    asking: false,      // the page asks whether to resume a kept game
     // The last frame's trace line, parsed when asked.
     get last() { return linePtr ? JSON.parse(Module.UTF8ToString(linePtr)) : null; },
     vram() { return vramPtr ? Module.HEAPU8.slice(vramPtr, vramPtr + 16384) : null; },
@@ -51,7 +55,9 @@
 
   // Keys, touches and gamepad buttons all arrive here, by KeyboardEvent.code.
   const input = {
-    press(code, shift = false, ctrl = false) { keys.push({ code, down: true, shift, ctrl }); },
+    press(code, shift = false, ctrl = false) {
+      if (!korvane.catchingUp) keys.push({ code, down: true, shift, ctrl });
+    },
     release(code) { keys.push({ code, down: false }); },
     onReleaseAll: [],
     releaseAll() {
@@ -123,8 +129,9 @@
         a.y += barH;
         a.h -= barH;
       } else {
-        placeBar({ x: 0, y: touchGap, w: controls.left.w, h: 3 * (touchKey + touchGap) }, 'column');
-        controls.left.y = 3 * (touchKey + touchGap) + touchGap;
+        const buttons = [...bar.querySelectorAll('button')].filter((b) => !b.hidden).length;
+        placeBar({ x: 0, y: touchGap, w: controls.left.w, h: buttons * (touchKey + touchGap) }, 'column');
+        controls.left.y = buttons * (touchKey + touchGap) + touchGap;
         controls.left.h = H - controls.left.y;
       }
       korvane.touch.place(controls, touchKey, touchGap);
@@ -168,7 +175,7 @@
 
   // ---- Pause: the game's clock stands still while the page is hidden or unfocused.
 
-  function paused() { return hidden || !focused || help.open; }
+  function paused() { return hidden || !focused || help.open || held; }
 
   function updatePause() {
     const now = performance.now();
@@ -184,7 +191,8 @@
       pausedSince = null;
     }
     if (korvane.state === 'running' && !korvane.problem) {
-      const words = hidden || !focused ? 'Paused: click or tap the page to go on.' : '';
+      const words = hidden || !focused ? 'Paused: click or tap the page to go on.'
+        : held ? 'Paused where the game stopped: press a key or tap the page to play on.' : '';
       if (statusLine.textContent !== words) statusLine.textContent = words;  // keys come often
     }
   }
@@ -246,8 +254,13 @@
     focused = true;
     updatePause();
     startAudio();
-    if (help.open) return;  // the dialog's own: Tab, Enter and Space on its button, Esc closes it
+    if (help.open || korvane.asking) return;  // the dialog's own keys
     if (browserKeys.has(e.code)) return;
+    if (held && !e.ctrlKey && !e.metaKey && !e.altKey) {  // the key plays on, and is only that
+      e.preventDefault();
+      playOn();
+      return;
+    }
     if (e.ctrlKey && e.code === 'KeyM' && !e.altKey && !e.metaKey) {
       e.preventDefault();
       if (!e.repeat) toggleMute();
@@ -270,6 +283,17 @@
     if (!browserKeys.has(e.code)) input.release(e.code);
   });
   window.addEventListener('pointerdown', () => { focused = true; updatePause(); startAudio(); });
+  // A tap that plays a held game on reaches no control of the game.
+  window.addEventListener('pointerdown', (e) => {
+    if (!held || e.target.closest('#bar, dialog')) return;
+    e.preventDefault();
+    e.stopPropagation();
+    playOn();
+  }, true);
+  function playOn() {
+    held = false;
+    updatePause();
+  }
   window.addEventListener('resize', layout);
   window.addEventListener('orientationchange', layout);
   document.addEventListener('fullscreenchange', () => {
@@ -369,8 +393,17 @@
         channel.port2.postMessage(0);
       });
     },
+    // A resumed game has caught up: it is the player's, paused, with no key of the wait in it.
+    handedOver() {
+      korvane.handedOverAt = performance.now();
+      korvane.catchingUp = false;
+      keys.length = 0;
+      held = true;
+      updatePause();
+    },
     started(ptr) {
       vramPtr = ptr;
+      held = false;
       korvane.state = 'running';
       korvane.status = null;
       linePtr = 0;
@@ -385,6 +418,7 @@
       endedText.textContent = message ? 'Korvane stopped: ' + message : 'Korvane has ended.';
       endedBox.classList.add('shown');
     },
+    startAgain() { if (restart) restart(); },
     waitRestart() {
       return new Promise((resolve) => {
         restart = () => {

@@ -5,6 +5,7 @@
 # timed at the title and at the speed question move it in the window as they did headless.
 # Usage: sh xvfb_replay.sh KORVANE_EXE BUILD_DIR
 set -eu
+support=$(cd "$(dirname "$0")/../support" && pwd)
 exe=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 for tool in xvfb-run xdotool; do
     if ! command -v "$tool" >/dev/null 2>&1; then
@@ -24,7 +25,8 @@ cd "$work"
 [ "$(grep -Ec '^key( [0-9]+){4}$' game.rec)" -eq 2 ] ||
     { echo "xvfb_replay: the recording keeps no key times"; exit 1; }
 
-cat >inside.sh <<'INNER'
+cat "$support/find_window.sh" >inside.sh
+cat >>inside.sh <<'INNER'
 set -eu
 exe=$1
 # The trace streams into the file as the game goes, so that the stalls can be put where the
@@ -39,7 +41,7 @@ fail() {
     kill "$pid" 2>/dev/null || true
     exit 1
 }
-timeout 20 xdotool search --sync --onlyvisible --name '^Korvane( |$)' >/dev/null ||
+find_window 20 >/dev/null ||
     fail "no window appeared"
 # Waits (up to 30 s) for the window's trace to have $1 lines.
 await_lines() {

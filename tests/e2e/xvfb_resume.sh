@@ -5,6 +5,7 @@
 # then ends as games end leaves nothing to resume.
 # Usage: sh xvfb_resume.sh KORVANE_EXE BUILD_DIR
 set -eu
+support=$(cd "$(dirname "$0")/../support" && pwd)
 exe=$1
 for tool in xvfb-run xdotool xwd; do
     if ! command -v "$tool" >/dev/null 2>&1; then
@@ -16,7 +17,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT INT TERM
 cd "$work"
 
-cat >inside.sh <<'INNER'
+cat "$support/find_window.sh" >inside.sh
+cat >>inside.sh <<'INNER'
 set -eu
 exe=$1
 export XDG_CONFIG_HOME="$PWD/config" HOME="$PWD" SDL_AUDIODRIVER=dummy
@@ -39,7 +41,7 @@ start() {
     reader=$!
     "$exe" --mute --scale 2 --trace "$fifo" "$@" >>korvane.out 2>&1 &
     pid=$!
-    wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Korvane( |$)' | head -n 1)
+    wid=$(find_window 20) || true
     [ -n "$wid" ] || fail "no window appeared"
 }
 # Waits (up to 10 s) for the window's title to begin with $1.

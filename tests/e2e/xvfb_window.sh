@@ -4,6 +4,7 @@
 # same in full screen and back in the window.
 # Usage: sh xvfb_window.sh KORVANE_EXE BUILD_DIR
 set -eu
+support=$(cd "$(dirname "$0")/../support" && pwd)
 exe=$1
 for tool in xvfb-run xdotool import convert compare; do
     if ! command -v "$tool" >/dev/null 2>&1; then
@@ -21,7 +22,8 @@ cd "$work"
 "$exe" --headless --seed 1 --keys '' --dump-screen title.png 2>/dev/null
 "$exe" --headless --seed 1 --keys 'x' --dump-screen prompt.png 2>/dev/null
 
-cat >inside.sh <<'INNER'
+cat "$support/find_window.sh" >inside.sh
+cat >>inside.sh <<'INNER'
 set -eu
 exe=$1
 SDL_AUDIODRIVER=dummy "$exe" --no-config --seed 1 --scale 2 --mute >korvane.out 2>&1 &
@@ -31,7 +33,7 @@ fail() {
     kill "$pid" 2>/dev/null || true
     exit 1
 }
-wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Korvane( |$)' | head -n 1)
+wid=$(find_window 20) || true
 [ -n "$wid" ] || fail "no window appeared"
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 [ "$WIDTH" -eq 640 ] && [ "$HEIGHT" -eq 480 ] || fail "window is ${WIDTH}x${HEIGHT}, not 640x480"

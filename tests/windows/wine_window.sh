@@ -4,6 +4,7 @@
 # for byte, and the two differ.
 # Usage: sh wine_window.sh KORVANE_UNDER_WINE BUILD_DIR   (KORVANE_LINUX_EXE: the Linux build)
 set -eu
+support=$(cd "$(dirname "$0")/../support" && pwd)
 win=$1
 src=$(cd "$(dirname "$0")/../.." && pwd)
 linux=${KORVANE_LINUX_EXE:-$src/build/korvane}
@@ -20,7 +21,8 @@ done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT INT TERM
 
-cat >"$work/inside.sh" <<'INNER'
+cat "$support/find_window.sh" >"$work/inside.sh"
+cat >>"$work/inside.sh" <<'INNER'
 set -eu
 exe=$1 dir=$2
 mkdir -p "$dir" && cd "$dir"
@@ -33,7 +35,7 @@ fail() {
 echo "screenshot_dir = $dir/shots" >shots.conf
 SDL_AUDIODRIVER=dummy "$exe" --config shots.conf --seed 1 --scale 2 --mute >out 2>err &
 pid=$!
-wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^Korvane( |$)' | head -n 1) ||
+wid=$(find_window 60) ||
     fail "no window appeared ($(cat err))"
 # The nth screenshot, once the window has said where it saved it.
 shot() {

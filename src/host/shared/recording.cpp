@@ -1,7 +1,6 @@
 #include "host/shared/recording.h"
 
 #include <optional>
-#include <sstream>
 
 #include "host/shared/plain_text.h"
 
@@ -74,26 +73,27 @@ std::string recording_too_large(std::string_view name) {
            std::to_string(kMaxRecordingBytes >> 20) + " MiB)";
 }
 
+// Built by appending, not through a string stream: the page's program stays without the streams.
 std::string recording_text(const Recording& r) {
-    std::ostringstream s;
-    s << kMagic << ' ' << kVersion << '\n';
-    s << "seed " << r.seed << '\n';
-    s << "adapter " << static_cast<int>(r.adapter) << '\n';
-    s << "machine " << pc::machine_kind_name(r.machine) << '\n';
-    s << recording_tail(r, 0);
-    return s.str();
+    std::string s = std::string(kMagic) + ' ' + std::to_string(kVersion) + '\n';
+    s += "seed " + std::to_string(r.seed) + '\n';
+    s += "adapter " + std::to_string(static_cast<int>(r.adapter)) + '\n';
+    s += std::string("machine ") + pc::machine_kind_name(r.machine) + '\n';
+    s += recording_tail(r, 0);
+    return s;
 }
 
 std::string recording_tail(const Recording& r, size_t first) {
-    std::ostringstream s;
+    std::string s;
     for (size_t i = first; i < r.keys.size(); ++i) {
         const RecordedKey& k = r.keys[i];
-        s << "key " << k.call << ' ' << int(k.character) << ' ' << int(k.scan);
-        if (k.came_us) s << ' ' << k.came_us;
-        s << '\n';
+        s += "key " + std::to_string(k.call) + ' ' + std::to_string(int(k.character)) + ' ' +
+             std::to_string(int(k.scan));
+        if (k.came_us) s += ' ' + std::to_string(k.came_us);
+        s += '\n';
     }
-    s << "end " << r.calls << '\n';
-    return s.str();
+    s += "end " + std::to_string(r.calls) + '\n';
+    return s;
 }
 
 bool parse_recording(std::string_view text, std::string_view name, Recording& out,

@@ -36,6 +36,7 @@ EM_JS(void, korvane_js_frame, (double frame, double game_ms),
       { korvane.host.frame(frame, game_ms); });
 EM_JS(void, korvane_js_vibrate, (int ms), { korvane.host.vibrate(ms); });
 EM_JS(void, korvane_js_say, (const char* words), { korvane.host.say(UTF8ToString(words)); });
+EM_JS(void, korvane_js_handed_over, (), { korvane.host.handedOver(); });
 EM_ASYNC_JS(void, korvane_js_yield, (), { await korvane.host.yieldToBrowser(); });
 // Sleeps ms, or with a changed picture not yet shown, until the repaint that shows it.
 EM_ASYNC_JS(void, korvane_js_sleep, (double ms), { await korvane.host.sleep(ms); });
@@ -86,6 +87,7 @@ int64_t WebHost::key_time_us() {
 }
 
 void WebHost::pump() {
+    if (look_) look_();
     char code[32];
     int flags = 0;
     while (korvane_js_take_key(code, sizeof code, &flags)) {
@@ -110,11 +112,11 @@ void WebHost::pump() {
 }
 
 void WebHost::present() {
-    if (screen_.changed() && korvane_js_changed()) draw();
+    if (!catching_up_ && screen_.changed() && korvane_js_changed()) draw();
 }
 
 void WebHost::draw() {
-    if (!screen_.changed()) return;
+    if (catching_up_ || !screen_.changed()) return;  // a catching-up game's picture is held
     const Frame& f = screen_.make();
     korvane_js_draw(f.xrgb.data(), f.width, f.height);
 }
@@ -140,6 +142,7 @@ void WebHost::feed_audio() {
 }
 
 void WebHost::yield_if_due() {
+    if (scripted_ && look_) look_();
     int64_t now = wall_us();
     if (now - last_yield_us_ < kYieldEveryUs) return;
     present();
@@ -158,11 +161,14 @@ void WebHost::wait_until(int64_t t_us) {
     pace_.begin_wait(t_us, running_wall_us());
     // Slept through, never spun: the browser's timers wake a millisecond or so late, which
     // the next wait takes back, as the picture is shown only at the display's refresh anyway.
+    // A paused game waits here, even for a time already due: it stops at the first wait, as a
+    // resumed game handed back there does.
     for (;;) {
         pump();
         int64_t left = pace_.wall_of(t_us) - running_wall_us();
-        if (left <= 0) break;
-        korvane_js_sleep(korvane_js_paused() ? kPausedSleepMs : static_cast<double>(left) / 1000);
+        const bool paused = korvane_js_paused();
+        if (left <= 0 && !paused) break;
+        korvane_js_sleep(paused ? kPausedSleepMs : static_cast<double>(left) / 1000);
         last_yield_us_ = wall_us();
     }
 }
@@ -201,9 +207,10 @@ void WebHost::speaker(int64_t t_us, uint16_t, uint16_t divisor) {
 void WebHost::frame_end() {
     // An unscripted run has no keys to give and no last frame: it only counts.
     const bool last = run_.frame_end();
-    if (game::g.lives < lives_)
+    // The losses and hits of a game replayed unseen are not felt.
+    if (!catching_up_ && game::g.lives < lives_)
         korvane_js_vibrate(kLostShipBuzzMs);
-    else if (game::g.score > score_)
+    else if (!catching_up_ && game::g.score > score_)
         korvane_js_vibrate(kHitBuzzMs);
     lives_ = game::g.lives;
     score_ = game::g.score;
@@ -213,6 +220,22 @@ void WebHost::frame_end() {
         present();
         throw pc::ProcessExit{0};
     }
+}
+
+void WebHost::catch_up(bool on) {
+    if (on == catching_up_) return;
+    catching_up_ = on;
+    scripted_ = on;  // the virtual clock, and no keys but the replay's
+    if (on) {
+        typematic_.release_all();
+        return;
+    }
+    // The machine is due now on the page's clock, and the sound takes up from here.
+    pace_.start(pc::clock_us(), running_wall_us());
+    synth_.skip_to(pc::clock_us());
+    audio_rendered_us_ = pc::clock_us();
+    korvane_js_handed_over();
+    present();
 }
 
 }  // namespace host

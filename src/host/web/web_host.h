@@ -10,6 +10,7 @@
 // Built only by Emscripten; made by web_main.cpp.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -45,6 +46,12 @@ class WebHost final : public pc::Host {
     void present();
     // Hands the picture to the page's canvas, if it changed since it was last drawn.
     void draw();
+    // look is called whenever the host looks at the page (it may end the run by throwing): what
+    // the page asks of the game between its calls.
+    void look_at_page(std::function<void()> look) { look_ = std::move(look); }
+    // A resumed game catching up: its replay runs on the virtual clock, unseen and unheard, with
+    // the page's keys let go. Off: the game is the player's again, paused where it stopped.
+    void catch_up(bool on);
 
   private:
     // The page's wall clock, and the same less the time the page was paused.
@@ -56,6 +63,8 @@ class WebHost final : public pc::Host {
 
     ScriptedRun run_;  // the script, a scripted run's time, and the frames of any run
     bool scripted_;
+    bool catching_up_ = false;
+    std::function<void()> look_;
     WallPace pace_;  // a played run's, on the running wall clock
     int64_t last_yield_us_ = 0;
     int64_t audio_rendered_us_ = 0;

@@ -1,5 +1,7 @@
 // The page's program: reads the URL's seed, machine, keys and maxframes, runs the game on the web
-// host, and when the game ends tells the page, which offers to start again.
+// host, and when the game ends tells the page, which offers to start again. A recording the
+// player gives the page restarts the game as its replay, and the game a killed tab left is
+// offered back before anything runs; a played game is kept for that as it goes.
 #include <emscripten.h>
 
 #include <cstdio>
@@ -8,9 +10,13 @@
 #include <string>
 
 #include "flow/game_main.h"
+#include "host/shared/kept_game.h"
 #include "host/shared/key_script.h"
 #include "host/shared/plain_text.h"
+#include "host/shared/recording.h"
+#include "host/shared/recording_hosts.h"
 #include "host/shared/tracing_host.h"
+#include "host/web/page_recordings.h"
 #include "host/web/web_host.h"
 #include "platform/host_calls.h"
 #include "state/game_state.h"
@@ -51,6 +57,27 @@ std::optional<std::string> param(const char* name, std::string& problem) {
 // The last frame's trace line, which the page reads only when asked (window.korvane.last).
 std::string last_line;
 
+// Thrown out of the game when the player gave the page a recording: the game starts again as
+// its replay.
+struct ReplayGiven {};
+
+// The game kept from a tab that was killed, when the player wants it back.
+std::optional<host::Recording> kept_game_to_resume() {
+    host::Recording kept;
+    std::string error;
+    switch (host::load_page_kept_game(kept, error)) {
+        case host::KeptGame::found:
+            if (host::ask_page_resume()) return kept;
+            break;
+        case host::KeptGame::damaged:
+            host::page_notice(error + "; it cannot be resumed");
+            break;
+        case host::KeptGame::none:
+            break;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 int main() {
@@ -88,11 +115,20 @@ int main() {
                   "' (pc, turbo, at, instant)";
         scripted = false;
     }
+    host::tell_page_the_limits();
+    std::optional<host::Recording> replay;
+    bool resuming = false;
+    if (!scripted && problem.empty()) {
+        replay = kept_game_to_resume();
+        resuming = replay.has_value();
+    }
     for (;;) {
-        pc::reset_machine(pc::Adapter::vga, machine);
+        pc::reset_machine(replay ? replay->adapter : pc::Adapter::vga,
+                          replay ? replay->machine : machine);
         game::reset_game_state();
-        pc::set_seed_override(seed >= 0 ? static_cast<int32_t>(seed)
-                                        : static_cast<int32_t>(std::time(nullptr) & 0xFFFF));
+        int32_t game_seed = static_cast<int32_t>(seed >= 0 ? seed : std::time(nullptr) & 0xFFFF);
+        if (replay) game_seed = replay->seed;
+        pc::set_seed_override(game_seed);
         host::WebHost web(keys, scripted && problem.empty(), scripted ? max_frames : -1);
         // The page reads the last frame's line when asked; a scripted run's lines are all kept,
         // for the browser test to compare with a native run's.
@@ -101,22 +137,73 @@ int main() {
             last_line = line;
             korvane_js_trace(last_line.c_str(), keep);
         });
-        pc::set_host(&traced);
+        pc::Host* h = &traced;
+        std::optional<host::ReplayHost> replaying;
+        if (replay) {
+            h = &replaying.emplace(*h, *replay);
+            // A resumed game catches up unseen and is the player's where it stopped.
+            if (resuming) {
+                replaying->hand_over_after(replay->calls, [&web] { web.catch_up(false); });
+                web.catch_up(true);
+            }
+        }
+        host::RecordingHost recorder(*h, game_seed, pc::machine_adapter(), pc::machine_kind());
+        // A played game is kept for resuming; a scripted one, or a replay, is not.
+        host::PageJournal journal;
+        if (!scripted && problem.empty() && (!replay || resuming)) {
+            host::Recording so_far;
+            if (resuming) {
+                so_far = *replay;
+            } else {
+                so_far.seed = game_seed;
+                so_far.adapter = pc::machine_adapter();
+                so_far.machine = pc::machine_kind();
+            }
+            journal.start(so_far);
+            recorder.after_each_call([&journal](const host::Recording& r) { journal.follow(r); });
+        }
+        host::Recording given;
+        web.look_at_page([&given] {
+            if (!host::page_recording_waiting()) return;
+            std::string error;
+            if (host::take_page_recording(given, error)) throw ReplayGiven{};
+            host::page_notice(error);
+        });
+        pc::set_host(&recorder);
         korvane_js_started(pc::screen().vram.data());
         int status = 0;
+        bool restart = false;
         if (problem.empty()) {
             try {
                 game::main();
             } catch (const pc::ProcessExit& e) {
                 status = e.status;
+            } catch (const ReplayGiven&) {
+                restart = true;
             }
         }
         web.present();
         pc::set_host(nullptr);
-        // The start command left for a command interpreter has no meaning on a page.
-        korvane_js_ended(status, problem.c_str());
-        korvane_js_wait_restart();
+        journal.finish();  // the game ended, or the player left it for a recording
+        std::string message = replaying ? replaying->misfit() : problem;
         problem.clear();
         scripted = false;
+        resuming = false;
+        replay.reset();
+        if (restart) {
+            replay = std::move(given);
+            continue;
+        }
+        // The start command left for a command interpreter has no meaning on a page.
+        korvane_js_ended(status, message.c_str());
+        korvane_js_wait_restart();
+        // Started again by a recording given meanwhile, or as a new game.
+        if (host::page_recording_waiting()) {
+            std::string error;
+            if (host::take_page_recording(given, error))
+                replay = std::move(given);
+            else
+                host::page_notice(error);
+        }
     }
 }
