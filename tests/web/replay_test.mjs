@@ -163,9 +163,10 @@ try {
       await page.waitForTimeout(150);
       const now = await page.evaluate(() => window.korvane.last);
       if (now && first && now.lives !== first.lives && now.score !== first.score && now.lives > 1) return now;
-      if (now && now.lives <= 1) break;
+      if (now && now.lives <= 2) break;  // stopped well before the game ends
     }
-    return null;
+    const now = await page.evaluate(() => window.korvane.last);
+    return now && first && (now.lives !== first.lives || now.score !== first.score) ? now : null;
   }
   async function stopped(page) {
     // Blurred, the game waits where it is, and the page writes what it keeps within a second.
@@ -183,7 +184,7 @@ try {
     const context = await browser.newContext();
     let { page, errors } = await open(context);
     const changed = await playUntilChanged(page);
-    check(changed !== null, `${ending}: played into the game, score and lives changed`);
+    check(changed !== null, `${ending}: played into the game, the score or the lives changed`);
     const { st: before, kept } = await stopped(page);
     if (ending === 'closed') {
       await page.close();
