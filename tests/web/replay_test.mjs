@@ -102,6 +102,14 @@ try {
     check(got.frame === end.frame, `${play.name}: frame ${got.frame}, natively ${end.frame}`);
     check(sameBytes(got.vram, vram), `${play.name}: the video memory as --replay leaves it`);
     check(got.state === (play.how === 'drop' ? 'ended' : 'running'), `${play.name}: state ${got.state}`);
+    if (play.how === 'drop') {
+      // Dropped again on the ended game: it plays again, to the same end.
+      await drop(page, play.name, fs.readFileSync(path.join(work, play.name)));
+      await page.waitForFunction(() => window.korvane.state === 'running', null, { timeout: 10000 });
+      await page.waitForFunction(() => window.korvane.state === 'ended', null, { timeout: 60000 });
+      const again = await state(page);
+      check(sameJSON(again.last, end) && sameBytes(again.vram, vram), `${play.name}: dropped on the ended game, plays to the same end`);
+    }
     check(errors.length === 0, `${play.name}: no page errors: ${errors}`);
     if (play.how === 'button') {
       // The recording used up, the keys are the player's: Y at the question plays again.
