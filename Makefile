@@ -96,6 +96,7 @@ test-web: deps-test web-dist
 	node tests/web/web_test.mjs build-web $(BUILD)/korvane
 	node tests/web/touch_test.mjs build-web
 	node tests/web/replay_test.mjs build-web $(BUILD)/korvane
+	node tests/web/speaker_queue_test.mjs
 	node tests/web/dist_test.mjs dist/web build-web
 
 # The readers of outside input under libFuzzer with ASan and UBSan (clang): the PCX reader, the key

@@ -23,14 +23,18 @@
       }
     }
 
-    // Fills out (floats), with silence when the queue runs dry.
+    // Fills out (floats), with silence when the queue runs dry: most of the time, at once.
     fill(out) {
-      for (let i = 0; i < out.length; i++) {
-        if (this.chunks.length === 0) { out[i] = 0; continue; }
+      let i = 0;
+      while (i < out.length && this.chunks.length) {
         const head = this.chunks[0];
-        out[i] = head[this.offset++] / 32768;
+        const n = Math.min(out.length - i, head.length - this.offset);
+        for (let k = 0; k < n; k++) out[i + k] = head[this.offset + k] / 32768;
+        i += n;
+        this.offset += n;
         if (this.offset >= head.length) { this.chunks.shift(); this.offset = 0; }
       }
+      if (i < out.length) out.fill(0, i);
     }
   }
 
