@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "flow/startup.h"
-#include "host/program/recording.h"
 #include "platform/machine.h"
 #include "platform/services.h"
 #include "support/run_exe.h"
