@@ -74,6 +74,24 @@
   let pending = '';    // what the game added since the last write
   let whole = false;   // pending is the whole journal, in place of the pieces
   let keeping = false;
+  // One tab keeps the game: a second tab of the page, opened while the first plays, neither
+  // offers the first one's game nor writes over it. The lock goes with its tab, closed or
+  // killed, and the game waits for the answer before it asks for what was kept.
+  let keeper = true;
+  if (storage && navigator.locks) {
+    Module.preRun.push(() => {
+      Module.addRunDependency('keeper');
+      const decided = (held) => { keeper = held; Module.removeRunDependency('keeper'); };
+      try {
+        navigator.locks.request('korvane.kept', { ifAvailable: true }, (lock) => {
+          decided(lock !== null);
+          return lock ? new Promise(() => {}) : undefined;  // held for as long as the tab lives
+        }).catch(() => decided(true));
+      } catch (e) {
+        decided(true);
+      }
+    });
+  }
 
   function storedPieces() {
     let n = 0;
@@ -114,7 +132,7 @@
 
   Object.assign(host, {
     keptText() {
-      if (!storage) return null;
+      if (!storage || !keeper) return null;
       try {
         pieces = storedPieces();
         if (!pieces) return null;
@@ -126,6 +144,7 @@
       }
     },
     keep(text, isWhole) {
+      if (!keeper) return;
       keeping = true;
       if (isWhole) { pending = text; whole = true; } else pending += text;
     },
@@ -133,7 +152,7 @@
       keeping = false;
       pending = '';
       whole = false;
-      if (storage) {
+      if (storage && keeper) {
         try { removePieces(0); } catch (e) { /* nothing more to do */ }
       }
     },

@@ -4,7 +4,8 @@
 // played with real keys and cut off (the tab closed, the renderer crashed) is offered back and
 // resumes to the frame, score, lives and screen it was kept at, which a native replay of what
 // was kept reaches too; New game starts afresh and forgets it; a game that ended, or a stored
-// value that is no kept game, leaves nothing to resume. Prints how long the resumes took.
+// value that is no kept game, leaves nothing to resume; a second tab neither offers nor writes
+// over the game the first is playing. Prints how long the resumes took.
 // usage: node replay_test.mjs BUILD_WEB_DIR KORVANE_EXE
 import { execFileSync, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -173,13 +174,13 @@ try {
     await page.evaluate(() => window.dispatchEvent(new Event('blur')));
     await page.waitForTimeout(1500);
     const st = await state(page);
-    const kept = await page.evaluate(() => {
-      let text = '';
-      for (let i = 0; localStorage.getItem('korvane.kept.' + i) !== null; i++) text += localStorage.getItem('korvane.kept.' + i);
-      return text;
-    });
-    return { st, kept };
+    return { st, kept: await keptText(page) };
   }
+  const keptText = (page) => page.evaluate(() => {
+    let text = '';
+    for (let i = 0; localStorage.getItem('korvane.kept.' + i) !== null; i++) text += localStorage.getItem('korvane.kept.' + i);
+    return text;
+  });
   for (const ending of ['closed', 'crashed']) {
     const context = await browser.newContext();
     let { page, errors } = await open(context);
@@ -268,6 +269,33 @@ try {
             `a damaged kept game: said so, and a new game: ${JSON.stringify(damaged)}`);
       check(errors.length === 0, `damaged kept game: no page errors: ${errors}`);
     }
+    await context.close();
+  }
+  // Two tabs: the second, opened while the first plays, offers nothing and writes over nothing;
+  // once the first is gone, the next tab offers the first one's game, whole.
+  {
+    const context = await browser.newContext();
+    const first = await open(context);
+    check(await playUntilChanged(first.page) !== null, 'two tabs: the first plays into the game');
+    const { st: before, kept } = await stopped(first.page);
+    const second = await open(context);
+    check(!(await second.page.evaluate(() => document.getElementById('question').open)),
+          'two tabs: the second offers nothing while the first plays');
+    await intoPlay(second.page, '9');
+    await second.page.keyboard.press('Space');
+    await second.page.waitForTimeout(1500);
+    check((await keptText(second.page)) === kept, 'two tabs: the second writes nothing over what the first keeps');
+    await second.page.close();
+    await first.page.close();
+    const third = await open(context);
+    check(await third.page.evaluate(() => document.getElementById('question').open),
+          'two tabs: with the first gone, its game is offered');
+    await third.page.keyboard.press('y');
+    await third.page.waitForFunction(() => window.korvane.handedOverAt !== undefined, null, { timeout: 60000 });
+    const after = await state(third.page);
+    check(sameJSON(after.last, before.last) && after.frame === before.frame,
+          `two tabs: the first one's game resumed where it stopped (frame ${after.frame}, ${before.frame})`);
+    check(first.errors.length + second.errors.length + third.errors.length === 0, 'two tabs: no page errors');
     await context.close();
   }
   console.log('replay: resumed ' + resumeTimes.map(([f, ms]) => `${f} frames in ${ms.toFixed(0)} ms`).join(', '));
