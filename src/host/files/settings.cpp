@@ -1,6 +1,5 @@
 #include "host/files/settings.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,7 +13,7 @@
 #include "host/files/output_file.h"
 #include "host/files/paths.h"
 #include "host/files/system.h"
-#include "host/shared/limited_read.h"
+#include "host/files/whole_file.h"
 #include "host/shared/plain_text.h"
 #include "platform/host_calls.h"
 
@@ -150,48 +149,23 @@ bool split(const std::string& line, std::string& key, std::string& value) {
     return true;
 }
 
-// What a path that is there but no regular file is, for the message.
-std::string not_a_file(mode_t mode) {
-    if (S_ISDIR(mode)) return "a directory, not a file";
-    if (S_ISFIFO(mode)) return "a FIFO, not a file";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device, not a file";
-    return "not a file";
-}
-
-// Reads the whole file; an over-long or unreadable one is refused. What the path is, is looked
-// at before it is opened, and it is opened without waiting, so that a FIFO or a device in its
-// place is never read.
+// Reads the whole file; an over-long or unreadable one, or what is no regular file, is refused.
 SettingsRead slurp(const std::string& path, std::string& text, std::string& message) {
-    auto refuse = [&](const std::string& why) {
-        message = "cannot read settings " + quoted(path) + ": " + why;
-        return SettingsRead::unreadable;
-    };
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0)
-        return errno == ENOENT ? SettingsRead::missing : refuse(std::strerror(errno));
-    if (!S_ISREG(st.st_mode)) return refuse(not_a_file(st.st_mode));
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return refuse(std::strerror(errno));
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return refuse(not_a_file(st.st_mode));
+    std::string why;
+    switch (read_whole_file(path, kMaxFileBytes, text, why)) {
+        case WholeFile::ok:
+            return SettingsRead::ok;
+        case WholeFile::missing:
+            return SettingsRead::missing;
+        case WholeFile::too_large:
+            why = "larger than 64 KB";
+            break;
+        case WholeFile::not_a_file:
+        case WholeFile::failed:
+            break;
     }
-    std::FILE* f = fdopen(fd, "rb");
-    if (!f) {
-        int why = errno;
-        ::close(fd);
-        return refuse(std::strerror(why));
-    }
-    text.clear();
-    LimitedRead read = read_limited(f, kMaxFileBytes, [&text](std::string_view piece) {
-        text.append(piece);
-        return true;
-    });
-    int why = errno;
-    std::fclose(f);
-    if (read == LimitedRead::too_large) return refuse("larger than 64 KB");
-    if (read != LimitedRead::ok) return refuse(std::strerror(why));
-    return SettingsRead::ok;
+    message = "cannot read settings " + quoted(path) + ": " + why;
+    return SettingsRead::unreadable;
 }
 
 std::vector<std::string> lines_of(const std::string& text) {

@@ -3,10 +3,9 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <string_view>
 
 #include "host/files/system.h"
-#include "host/shared/limited_read.h"
+#include "host/files/whole_file.h"
 #include "host/shared/plain_text.h"
 
 namespace host {
@@ -26,35 +25,23 @@ std::string resume_path(const Options& options) {
 }
 
 KeptGame load_kept_game(const std::string& path, Recording& out, std::string& error) {
-    std::error_code ec;
-    std::filesystem::file_status st = std::filesystem::status(path, ec);
-    if (!std::filesystem::exists(st)) return KeptGame::none;
-    // A FIFO would hold the start up for good.
-    if (!std::filesystem::is_regular_file(st)) {
-        error = host::quoted(path) + " is not a regular file";
-        return KeptGame::damaged;
+    std::string text, why;
+    switch (read_whole_file(path, kMaxRecordingBytes, text, why)) {
+        case WholeFile::ok:
+            return read_kept_game(text, path, out, error);
+        case WholeFile::missing:
+            return KeptGame::none;
+        case WholeFile::not_a_file:  // a FIFO would have held the start up for good
+            error = host::quoted(path) + " is not a regular file";
+            break;
+        case WholeFile::failed:
+            error = "cannot read " + host::quoted(path) + ": " + why;
+            break;
+        case WholeFile::too_large:
+            error = kept_game_too_large(path);
+            break;
     }
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        error = "cannot read " + host::quoted(path) + ": " + std::strerror(errno);
-        return KeptGame::damaged;
-    }
-    std::string text;
-    LimitedRead read = read_limited(f, kMaxRecordingBytes, [&text](std::string_view piece) {
-        text.append(piece);
-        return true;
-    });
-    int why = errno;
-    std::fclose(f);
-    if (read == LimitedRead::failed) {
-        error = "cannot read " + host::quoted(path) + ": " + std::strerror(why);
-        return KeptGame::damaged;
-    }
-    if (read == LimitedRead::too_large) {
-        error = kept_game_too_large(path);
-        return KeptGame::damaged;
-    }
-    return read_kept_game(text, path, out, error);
+    return KeptGame::damaged;
 }
 
 ResumeJournal::~ResumeJournal() {
