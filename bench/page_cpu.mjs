@@ -29,7 +29,7 @@ async function cpuTimes() {
   for (const p of processInfo) {
     by[p.type] = (by[p.type] || 0) + p.cpuTime;
     if (p.type !== 'renderer') continue;
-    // The renderer's threads by name: the page's own, the compositor, raster, audio.
+    // The renderer's threads by name: the page's own, the game's worker, the compositor, audio.
     for (const t of fs.readdirSync(`/proc/${p.id}/task`)) {
       try {
         const stat = fs.readFileSync(`/proc/${p.id}/task/${t}/stat`, 'utf8');
@@ -71,7 +71,8 @@ async function measure(dir) {
   await cdp.send('Profiler.setSamplingInterval', { interval: 200 });
   const metrics = async () => Object.fromEntries((await cdp.send('Performance.getMetrics')).metrics
     .map((m) => [m.name, m.value]));
-  const frame0 = await page.evaluate(() => window.korvane.frame);
+  const frameNow = () => page.evaluate(async () => { await window.korvane.settle(); return window.korvane.frame; });
+  const frame0 = await frameNow();
   const m0 = await metrics();
   const c0 = await cpuTimes();
   const t0 = Date.now();
@@ -79,7 +80,7 @@ async function measure(dir) {
   const wall = (Date.now() - t0) / 1000;
   const c1 = await cpuTimes();
   const m1 = await metrics();
-  const frames = (await page.evaluate(() => window.korvane.frame)) - frame0;
+  const frames = (await frameNow()) - frame0;
   // Then a shorter sampling profile, apart, for its own cost.
   const p0 = Date.now();
   await cdp.send('Profiler.start');
@@ -139,10 +140,12 @@ dirs.forEach((dir, i) => {
     console.log(`  most self time (% of a core): ${m.top.join('; ')}`);
   }
 });
-// The renderer's main thread (named as the process is) runs the page's script and drawing.
+// The renderer's main thread (named as the process is) runs the page's script; the game runs
+// and draws in its worker.
 const mainThread = (m) => m.threads.chromium || 0;
+const gameWorker = (m) => m.threads.DedicatedWorker || 0;
 const figures = [['all processes', (m) => m.total], ['renderer', (m) => m.cpu.renderer || 0],
-                 ["the page's thread", mainThread]];
+                 ["the page's thread", mainThread], ["the game's worker", gameWorker]];
 for (let i = 1; i < dirs.length; i++) {
   const ratios = figures.map(([what, f]) => {
     const base = median(results[0].map(f)), other = median(results[i].map(f));
@@ -155,9 +158,11 @@ if (process.env.README) {
   const first = results[0];
   const row = '| the web build in headless Chromium (`make bench-web`: `bench/page_cpu.mjs`, ' +
     `${seconds} s of play at speed 9 on \`pc\`, median of ${rounds}): \`korvane.wasm\`; load to title; CPU as a ` +
-    "share of one core: the page's thread / the renderer / every process of the browser | " +
+    "share of one core: the page's thread / the game's worker / the renderer (both and the rest) / every process " +
+    'of the browser | ' +
     `${Math.round(first[0].wasm / 1024)} KB; ${median(first.map((m) => m.loadToTitle)).toFixed(0)} ms; ` +
-    `${pct(median(first.map(mainThread)))} / ${pct(median(first.map((m) => m.cpu.renderer || 0)))} / ` +
+    `${pct(median(first.map(mainThread)))} / ${pct(median(first.map(gameWorker)))} / ` +
+    `${pct(median(first.map((m) => m.cpu.renderer || 0)))} / ` +
     `${pct(median(first.map((m) => m.total)))} |`;
   const text = fs.readFileSync(process.env.README, 'utf8');
   const lines = text.split('\n');

@@ -43,7 +43,9 @@
       constructor() {
         super();
         this.queue = new KorvaneSpeakerQueue();
-        this.port.onmessage = (e) => this.queue.push(e.data);
+        // The page hands over the port the game sends its samples on.
+        const take = (e) => this.queue.push(e.data);
+        this.port.onmessage = (e) => { if (e.data && e.data.port) e.data.port.onmessage = take; };
       }
       process(inputs, outputs) {
         this.queue.fill(outputs[0][0]);

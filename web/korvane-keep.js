@@ -1,16 +1,15 @@
 // Recordings on the page: one dropped on the page or opened with the Replay button plays as a
 // replay (the game checks it, and says what is wrong with a bad one); and the running game is
 // kept in the browser's storage as it goes, so that a tab the browser killed offers it back.
-// The game asks for both through korvane.host (src/host/web/page_recordings.cpp).
+// The game asks for both by messages (src/host/web/page_recordings.cpp, korvane-game.js).
 'use strict';
 (function () {
   const korvane = window.korvane;
-  const host = korvane.host;
+  const fromGame = korvane.fromGame;
   const notice = document.getElementById('notice');
   const question = document.getElementById('question');
   const fileInput = document.getElementById('recording-file');
   let limit = 4 << 20;  // the largest recording, as the game tells it
-  let given = null;     // {name, bytes}, bytes null when the file is too large to read
   let noticeTimer = null;
 
   function showNotice(text) {
@@ -28,8 +27,8 @@
   function give(file) {
     if (!file) return;
     const handOver = (bytes) => {
-      given = { name: file.name, bytes };
-      if (korvane.state === 'ended') host.startAgain();
+      korvane.toGame({ t: 'recording', name: file.name, bytes }, bytes ? [bytes.buffer] : []);
+      if (korvane.state === 'ended') korvane.startAgain();
     };
     if (file.size > limit) { handOver(null); return; }
     file.arrayBuffer().then((b) => handOver(new Uint8Array(b)),
@@ -51,15 +50,8 @@
     if (e.dataTransfer && e.dataTransfer.files.length) give(e.dataTransfer.files[0]);
   });
 
-  Object.assign(host, {
+  Object.assign(fromGame, {
     limits(recordingBytes) { limit = recordingBytes; },
-    recordingWaiting() { return given !== null; },
-    recordingSize() { return given && given.bytes ? given.bytes.length : -1; },
-    recordingName() { return given ? given.name : ''; },
-    recordingTake(ptr) {
-      if (ptr && given && given.bytes) Module.HEAPU8.set(given.bytes, ptr);
-      given = null;
-    },
     notice: showNotice,
   });
 
@@ -79,18 +71,17 @@
   // killed, and the game waits for the answer before it asks for what was kept.
   let keeper = true;
   if (storage && navigator.locks) {
-    Module.preRun.push(() => {
-      Module.addRunDependency('keeper');
-      const decided = (held) => { keeper = held; Module.removeRunDependency('keeper'); };
+    korvane.beforeStart.push(new Promise((decided) => {
       try {
         navigator.locks.request('korvane.kept', { ifAvailable: true }, (lock) => {
-          decided(lock !== null);
+          keeper = lock !== null;
+          decided();
           return lock ? new Promise(() => {}) : undefined;  // held for as long as the tab lives
-        }).catch(() => decided(true));
+        }).catch(() => decided());
       } catch (e) {
-        decided(true);
+        decided();
       }
-    });
+    }));
   }
 
   function storedPieces() {
@@ -130,19 +121,21 @@
   addEventListener('pagehide', write);
   document.addEventListener('visibilitychange', () => { if (document.hidden) write(); });
 
-  Object.assign(host, {
-    keptText() {
-      if (!storage || !keeper) return null;
-      try {
-        pieces = storedPieces();
-        if (!pieces) return null;
-        let text = '';
-        for (let i = 0; i < pieces; i++) text += storage.getItem(KEY + i);
-        return text;
-      } catch (e) {
-        return null;
-      }
-    },
+  // Read once, before the game starts.
+  korvane.keptText = () => {
+    if (!storage || !keeper) return null;
+    try {
+      pieces = storedPieces();
+      if (!pieces) return null;
+      let text = '';
+      for (let i = 0; i < pieces; i++) text += storage.getItem(KEY + i);
+      return text;
+    } catch (e) {
+      return null;
+    }
+  };
+
+  Object.assign(fromGame, {
     keep(text, isWhole) {
       if (!keeper) return;
       keeping = true;
@@ -159,38 +152,36 @@
     // The question, before the game runs: Y or Enter resumes, N or Esc starts a new game; none
     // of its keys reaches the game.
     askResume() {
-      return new Promise((resolve) => {
-        korvane.asking = true;
-        let answered = false;
-        const answer = (yes) => {
-          if (answered) return;
-          answered = true;
-          question.removeEventListener('keydown', onKey);
-          question.close();
-          korvane.asking = false;
-          korvane.catchingUp = yes;
-          if (yes) korvane.resumeAsked = performance.now();
-          document.getElementById('screen').focus();
-          resolve(yes ? 1 : 0);
-        };
-        const onKey = (e) => {
-          e.stopPropagation();  // the game's keys handler never sees them
-          const onButton = e.target && e.target.tagName === 'BUTTON';
-          if (e.code === 'KeyY' || (!onButton && (e.code === 'Enter' || e.code === 'NumpadEnter'))) {
-            e.preventDefault();
-            answer(true);
-          } else if (e.code === 'KeyN' || e.code === 'Escape') {
-            e.preventDefault();
-            answer(false);
-          }
-        };
-        question.addEventListener('keydown', onKey);
-        question.addEventListener('cancel', (e) => { e.preventDefault(); answer(false); }, { once: true });
-        document.getElementById('resume-yes').onclick = () => answer(true);
-        document.getElementById('resume-no').onclick = () => answer(false);
-        question.showModal();
-        document.getElementById('resume-yes').focus();
-      });
+      korvane.asking = true;
+      let answered = false;
+      const answer = (yes) => {
+        if (answered) return;
+        answered = true;
+        question.removeEventListener('keydown', onKey);
+        question.close();
+        korvane.asking = false;
+        korvane.catchingUp = yes;
+        if (yes) korvane.resumeAsked = performance.now();
+        document.getElementById('screen').focus();
+        korvane.toGame({ t: 'resume', yes });
+      };
+      const onKey = (e) => {
+        e.stopPropagation();  // the game's keys handler never sees them
+        const onButton = e.target && e.target.tagName === 'BUTTON';
+        if (e.code === 'KeyY' || (!onButton && (e.code === 'Enter' || e.code === 'NumpadEnter'))) {
+          e.preventDefault();
+          answer(true);
+        } else if (e.code === 'KeyN' || e.code === 'Escape') {
+          e.preventDefault();
+          answer(false);
+        }
+      };
+      question.addEventListener('keydown', onKey);
+      question.addEventListener('cancel', (e) => { e.preventDefault(); answer(false); }, { once: true });
+      document.getElementById('resume-yes').onclick = () => answer(true);
+      document.getElementById('resume-no').onclick = () => answer(false);
+      question.showModal();
+      document.getElementById('resume-yes').focus();
     },
   });
 })();

@@ -1,12 +1,13 @@
 // The page around the game: the screen, keys, sound, pause, buttons, what went wrong, and what
-// tests read. Its one global name is window.korvane: state, frame, last, titleAt, vram and the
-// rest for tests; korvane.host, which the game calls; korvane.input and korvane.touch, the
+// tests read. The game itself runs apart (korvane-game.js), in a worker where the browser lets
+// one draw, and the page talks with it only by messages. Its one global name is window.korvane:
+// state, frame, last, titleAt, vram and the rest for tests; korvane.input and korvane.touch, the
 // touch controls and gamepads (korvane-touch.js); recordings and the kept game in
-// korvane-keep.js.
+// korvane-keep.js, which answers what the game tells through korvane.fromGame. (The inline
+// script of index.html adds korvaneMissing, which names a part that could not be loaded.)
 'use strict';
 (function () {
   const canvas = document.getElementById('screen');
-  const context = canvas.getContext('2d', { alpha: false });
   const statusLine = document.getElementById('status');
   const bar = document.getElementById('bar');
   const endedBox = document.getElementById('ended');
@@ -16,30 +17,26 @@
   const help = document.getElementById('help');
   const helpButton = document.getElementById('help-button');
   const said = document.getElementById('said');
-  const keys = [];
+  let game = null;         // the game's end of the link: postMessage
   let muted = false;
-  let audio = null;  // {context, post(samples)}
+  let audio = null;        // {context, connected, port}: the sound, once a key or a tap started it
+  const early = [];        // what the page told before the game was there
   let restart = null;
-  let vramPtr = 0;
-  let picture = null;      // the one ImageData, remade only when the screen's size or place changes
-  let drawnAt = null;      // when the oldest picture not yet shown was handed over
-  let repaintAsked = false;
-  let pictureWaiting = false;  // the game's picture changed and the next repaint draws it
-  let wakeAtRepaint = null;    // the game sleeps until then
-  let sleepEnd = 0;            // and at least until this performance.now()
-  let inRepaint = false;       // the game goes on inside a repaint: what it draws is drawn at once
+  let vram = null;         // the video memory as the game last told it
+  let line = null;         // the last frame's trace line
+  let lines = null;        // every frame's line from now on, when a test asked for them
   let focused = true;
   let hidden = document.hidden;
-  let pausedSince = null;  // performance.now() when the pause began
-  let pausedTotal = 0;     // ms of earlier pauses
-  let linePtr = 0;         // the last frame's trace line in the game's memory
+  let toldPause = false;   // what the game was last told of the pause
   let helpOpener = null;   // what had the focus before Help opened
   let held = false;        // a resumed game waits, paused where it stopped, for a key or a tap
+  let asked = 0;
+  const answers = new Map();  // the game's answers awaited, by number
 
   // What a test or a curious player can read.
   const korvane = {
     frame: 0, state: 'loading', status: null, loadedAt: null, titleAt: null,
-    frameTimes: [],
+    frameTimes: [],    // [shown, game ms] for each frame
     pictureTimes: [],  // [handed over, shown] in ms for each picture shown
     trace: [],         // a scripted run's trace lines, as the headless host writes them
     said: [],          // what the game asked, as the screen reader was told
@@ -48,20 +45,42 @@
     catchingUp: false,  // a resumed game replays unseen up to where it stopped
     asking: false,      // the page asks whether to resume a kept game
     // The last frame's trace line, parsed when asked.
-    get last() { return linePtr ? JSON.parse(Module.UTF8ToString(linePtr)) : null; },
-    vram() { return vramPtr ? Module.HEAPU8.slice(vramPtr, vramPtr + 16384) : null; },
+    get last() { return line ? JSON.parse(line) : null; },
+    vram() { return vram ? vram.slice() : null; },
+    // Every frame's trace line from now on, parsed, in the array returned.
+    watchLines() { lines = []; return lines; },
+    // The colour the canvas shows at an emulated screen pixel, as [r, g, b].
+    pixel(x, y) { return ask({ t: 'pixel', x, y }); },
+    // Resolves once the page knows all that happened up to the game's wait: the game tells the
+    // page in rounds, so that a test reads the frame, the line and the video memory it has.
+    settle() { return ask({ t: 'settle' }); },
+    toGame,
+    fromGame: {},  // what the game tells the page, by name
   };
   window.korvane = korvane;
+
+  function toGame(message, transfer) {
+    if (game) game.postMessage(message, transfer || []);
+    else early.push([message, transfer]);
+  }
+
+  function ask(message) {
+    message.id = ++asked;
+    return new Promise((resolve) => {
+      answers.set(message.id, resolve);
+      toGame(message);
+    });
+  }
 
   // Keys, touches and gamepad buttons all arrive here, by KeyboardEvent.code.
   const input = {
     press(code, shift = false, ctrl = false) {
-      if (!korvane.catchingUp) keys.push({ code, down: true, shift, ctrl });
+      if (!korvane.catchingUp) toGame({ t: 'key', code, down: true, shift, ctrl });
     },
-    release(code) { keys.push({ code, down: false }); },
+    release(code) { toGame({ t: 'key', code, down: false }); },
     onReleaseAll: [],
     releaseAll() {
-      keys.push({ code: '', releaseAll: true });
+      toGame({ t: 'key', code: '', releaseAll: true });
       for (const f of input.onReleaseAll) f();
     },
     startAudio,
@@ -148,47 +167,15 @@
     bar.className = direction;
   }
 
-  // ---- Pictures: handed over by the game, shown at the browser's next repaint.
-
-  // The game converts its picture only when it is drawn. A repaint that comes after the game's
-  // sleep has ended wakes it first, and the picture of its next wait is drawn in this frame.
-  function repaint() {
-    repaintAsked = false;
-    const wake = wakeAtRepaint;
-    wakeAtRepaint = null;
-    if (wake && performance.now() >= sleepEnd) {
-      inRepaint = true;
-      wake();  // the game goes on once this callback returns, still before the frame is painted
-    } else {
-      if (pictureWaiting) Module._korvane_web_draw();
-      if (wake) setTimeout(wake, Math.ceil(sleepEnd - performance.now()));
-    }
-    if (korvane.touch) korvane.touch.pollGamepads();
-    if (korvane.touch && korvane.touch.gamepadConnected()) askRepaint();
-  }
-
-  function askRepaint() {
-    if (repaintAsked) return;
-    repaintAsked = true;
-    requestAnimationFrame(repaint);
-  }
-
-  // ---- Pause: the game's clock stands still while the page is hidden or unfocused.
-
-  function paused() { return hidden || !focused || help.open || held; }
+  // ---- Pause: the game's clock stands still while the page is hidden or unfocused, while Help
+  // is open, and while a resumed game is held (which the game knows of itself).
 
   function updatePause() {
-    const now = performance.now();
-    if (paused() && pausedSince === null) {
-      pausedSince = now;
-      input.releaseAll();
-      if (wakeAtRepaint) {  // a hidden page has no repaints: the game sleeps its paused way
-        wakeAtRepaint();
-        wakeAtRepaint = null;
-      }
-    } else if (!paused() && pausedSince !== null) {
-      pausedTotal += now - pausedSince;
-      pausedSince = null;
+    const paused = hidden || !focused || help.open;
+    if (paused !== toldPause) {
+      if (paused) input.releaseAll();
+      toldPause = paused;
+      toGame({ t: 'pause', on: paused });
     }
     if (korvane.state === 'running' && !korvane.problem) {
       const words = hidden || !focused ? 'Paused: click or tap the page to go on.'
@@ -204,7 +191,7 @@
     updatePause();
   });
 
-  // ---- Sound.
+  // ---- Sound: the game sends its samples straight to the sound worklet, over a port of its own.
 
   function startAudio() {
     if (audio) {
@@ -214,30 +201,46 @@
     const Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return;
     const context = new Context({ sampleRate: 48000, latencyHint: 'interactive' });
-    audio = { context, post: null };
+    audio = { context };
+    context.addEventListener('statechange', tellSound);
+    const channel = new MessageChannel();
     if (context.audioWorklet) {
       context.audioWorklet.addModule(fileName('korvane-audio.js')).then(() => {
         const node = new AudioWorkletNode(context, 'korvane-speaker');
         node.connect(context.destination);
-        audio.post = (samples) => node.port.postMessage(samples, [samples.buffer]);
-      }).catch(() => mainThreadSpeaker(context));
+        node.port.postMessage({ port: channel.port1 }, [channel.port1]);
+        connected(channel.port2);
+      }).catch(() => mainThreadSpeaker(context, channel));
     } else {
-      mainThreadSpeaker(context);
+      mainThreadSpeaker(context, channel);
     }
   }
 
   // Where worklets are missing: the worklet's queue, played from the main thread.
-  function mainThreadSpeaker(context) {
+  function mainThreadSpeaker(context, channel) {
     const node = context.createScriptProcessor(1024, 0, 1);
     const queue = new korvane.SpeakerQueue();
     node.onaudioprocess = (e) => queue.fill(e.outputBuffer.getChannelData(0));
     node.connect(context.destination);
-    audio.post = (samples) => queue.push(samples);
+    channel.port1.onmessage = (e) => queue.push(e.data);
+    connected(channel.port2);
+  }
+
+  function connected(port) {
+    audio.connected = true;
+    toGame({ t: 'speaker', port }, [port]);
+    tellSound();
+  }
+
+  // The game renders sound only while it is heard.
+  function tellSound() {
+    toGame({ t: 'sound', on: !!(audio && audio.connected && !muted && audio.context.state === 'running') });
   }
 
   function toggleMute() {
     muted = !muted;
     muteButton.textContent = muted ? 'Sound on' : 'Mute';
+    tellSound();
   }
 
   // ---- Keys and buttons.
@@ -292,6 +295,7 @@
   }, true);
   function playOn() {
     held = false;
+    toGame({ t: 'playOn' });
     updatePause();
   }
   window.addEventListener('resize', layout);
@@ -324,51 +328,21 @@
   document.addEventListener('dblclick', (e) => e.preventDefault());
   document.addEventListener('contextmenu', (e) => { if (e.target !== statusLine) e.preventDefault(); });
 
-  // ---- Called by the game (src/host/web/web_*.cpp).
+  // ---- What the game tells: at each of its waits, what happened since the last one.
 
-  korvane.host = {
-    // The picture changed: 1 when it is to be drawn at once, else it is drawn at the next repaint.
-    changed() {
-      if (drawnAt === null) drawnAt = performance.now();
-      if (inRepaint) return 1;
-      pictureWaiting = true;
-      askRepaint();
-      return 0;
+  // A time the game took, on the page's clock.
+  const pageTime = (t) => t - performance.timeOrigin;
+  Object.assign(korvane.fromGame, {
+    frame(n, gameMs, at, frameLine, keep) {
+      korvane.frame = n;
+      line = frameLine;
+      if (korvane.frameTimes.length < 100000) korvane.frameTimes.push([pageTime(at), gameMs]);
+      if (keep && korvane.trace.length < 200000) korvane.trace.push(frameLine);
+      if (lines && frameLine && lines.length < 100000) lines.push(JSON.parse(frameLine));
     },
-    // The picture, in the game's memory, uncopied.
-    draw(ptr, w, h) {
-      const heap = Module.HEAPU8.buffer;
-      if (!picture || picture.width !== w || picture.height !== h || picture.data.buffer !== heap ||
-          picture.data.byteOffset !== ptr) {
-        picture = new ImageData(new Uint8ClampedArray(heap, ptr, w * h * 4), w, h);
-        if (canvas.width !== w || canvas.height !== h) {
-          canvas.width = w;
-          canvas.height = h;
-        }
-      }
-      context.putImageData(picture, 0, 0);
-      pictureWaiting = false;
-      const shown = performance.now();
-      if (korvane.pictureTimes.length < 100000) korvane.pictureTimes.push([drawnAt ?? shown, shown]);
-      if (korvane.titleAt === null && korvane.state === 'running' && w === 320) korvane.titleAt = shown;
-      drawnAt = null;
-    },
-    sleep(ms) {
-      inRepaint = false;
-      return new Promise((resolve) => {
-        if (pictureWaiting && !paused()) {
-          wakeAtRepaint = resolve;
-          sleepEnd = performance.now() + ms;
-        } else {
-          setTimeout(resolve, Math.ceil(ms));
-        }
-      });
-    },
-    paused,
-    pausedMs() { return pausedTotal + (pausedSince === null ? 0 : performance.now() - pausedSince); },
-    trace(ptr, keep) {
-      linePtr = ptr;
-      if (keep && korvane.trace.length < 200000) korvane.trace.push(Module.UTF8ToString(ptr));
+    shown(handedOver, shown, width) {
+      if (korvane.pictureTimes.length < 100000) korvane.pictureTimes.push([pageTime(handedOver), pageTime(shown)]);
+      if (korvane.titleAt === null && korvane.state === 'running' && width === 320) korvane.titleAt = pageTime(shown);
     },
     vibrate(ms) {
       if (korvane.buzzes.length < 1000) korvane.buzzes.push(ms);
@@ -378,35 +352,23 @@
       if (korvane.said.length < 1000) korvane.said.push(words);
       said.textContent = words;
     },
-    takeKey() { return keys.length ? keys.shift() : null; },
-    audio(samples) { if (audio && audio.post && !muted) audio.post(Int16Array.from(samples)); },
-    audioWanted() { return audio && audio.post && !muted && audio.context.state === 'running' ? 1 : 0; },
-    frame(n, gameMs) {
-      korvane.frame = n;
-      if (korvane.frameTimes.length < 100000) korvane.frameTimes.push([performance.now(), gameMs]);
-    },
-    yieldToBrowser() {
-      inRepaint = false;
-      return new Promise((resolve) => {
-        const channel = new MessageChannel();
-        channel.port1.onmessage = () => resolve();
-        channel.port2.postMessage(0);
-      });
-    },
-    // A resumed game has caught up: it is the player's, paused, with no key of the wait in it.
-    handedOver() {
-      korvane.handedOverAt = performance.now();
+    // A resumed game has caught up: it is the player's, paused.
+    handedOver(at) {
+      korvane.handedOverAt = pageTime(at);
       korvane.catchingUp = false;
-      keys.length = 0;
       held = true;
+      input.releaseAll();
       updatePause();
     },
-    started(ptr) {
-      vramPtr = ptr;
+    playedOn() {
+      held = false;
+      updatePause();
+    },
+    started() {
       held = false;
       korvane.state = 'running';
       korvane.status = null;
-      linePtr = 0;
+      line = null;
       statusLine.textContent = '';
       endedBox.classList.remove('shown');
       updatePause();
@@ -417,21 +379,36 @@
       korvane.status = status;
       endedText.textContent = message ? 'Korvane stopped: ' + message : 'Korvane has ended.';
       endedBox.classList.add('shown');
+      restart = () => {
+        restart = null;
+        korvane.frame = 0;
+        korvane.frameTimes = [];
+        korvane.trace = [];
+        korvane.buzzes = [];
+        toGame({ t: 'restart' });
+      };
     },
-    startAgain() { if (restart) restart(); },
-    waitRestart() {
-      return new Promise((resolve) => {
-        restart = () => {
-          restart = null;
-          korvane.frame = 0;
-          korvane.frameTimes = [];
-          korvane.trace = [];
-          korvane.buzzes = [];
-          resolve();
-        };
-      });
-    },
-  };
+  });
+  korvane.startAgain = () => { if (restart) restart(); };
+
+  function heard(e) {
+    const m = e.data;
+    if (m.t === 'news') {
+      for (const [what, ...args] of m.items) {
+        if (korvane.fromGame[what]) korvane.fromGame[what](...args);
+      }
+      if (m.vram) vram = m.vram;
+    } else if (m.t === 'pixel' || m.t === 'settled') {
+      const answer = answers.get(m.id);
+      answers.delete(m.id);
+      if (answer) answer(m.rgb);
+    } else if (m.t === 'problem') {
+      if (korvane.problem) return;
+      if (m.what.missing) window.korvaneMissing(m.what.missing);
+      else showProblem('Korvane could not start: ' + m.what.abort + '\nIf the WebAssembly file is missing ' +
+                       '(404), publish the whole folder. ' + serveHint);
+    }
+  }
 
   // ---- Loading: the published folder names its files by their contents (korvane-files.js).
 
@@ -441,35 +418,44 @@
 
   const serveHint = 'Serve this folder over HTTP instead, for example with `make serve`, ' +
                     'and open http://127.0.0.1:8080/';
+  let runnable = true;
   if (location.protocol === 'file:') {
     showProblem('Korvane cannot start from a file on disk: the browser does not let a page ' +
                 'opened that way load its WebAssembly.\n' + serveHint);
+    runnable = false;
   } else if (typeof WebAssembly !== 'object') {
     showProblem('This browser has no WebAssembly, which Korvane needs to run.');
+    runnable = false;
   }
 
-  // The two pictures are fetched before the game starts; a missing one just leaves the screen
-  // blank, as a missing file does on a PC.
-  window.Module = {
-    preRun: [function () {
-      Module.addRunDependency('pictures');
-      const names = ['korvane.ttl', 'korvane.win'];
-      Promise.all(names.map((n) => fetch(fileName(n)).then((r) => (r.ok ? r.arrayBuffer() : null)).catch(() => null)))
-        .then((files) => {
-          files.forEach((data, i) => { if (data) FS.writeFile('/' + names[i], new Uint8Array(data)); });
-          Module.removeRunDependency('pictures');
-        });
-    }],
-    locateFile: (name, prefix) => prefix + fileName(name),
-    onAbort: (what) => {
-      if (!korvane.problem) {
-        showProblem('Korvane could not start: ' + what + '\nIf the WebAssembly file is missing ' +
-                    '(404), publish the whole folder. ' + serveHint);
-      }
-    },
-    print: (t) => console.log(t),
-    printErr: (t) => console.warn(t),
-  };
+  // In a worker where the browser lets one draw on the page's canvas; else on the page itself,
+  // over a channel, as the same messages.
+  function startGame() {
+    const message = { t: 'start', files, search: location.search,
+                      kept: korvane.keptText ? korvane.keptText() : null };
+    if (typeof Worker === 'function' && canvas.transferControlToOffscreen &&
+        typeof OffscreenCanvasRenderingContext2D === 'function') {
+      const name = fileName('korvane-game.js');
+      game = new Worker(name);
+      game.onerror = (e) => {
+        e.preventDefault();
+        if (!korvane.problem) window.korvaneMissing(name);
+      };
+      message.canvas = canvas.transferControlToOffscreen();
+      game.postMessage(message, [message.canvas]);
+    } else {
+      const channel = new MessageChannel();
+      game = channel.port1;
+      game.postMessage(message);  // waits on the game's end until the game listens
+      const script = document.createElement('script');
+      script.src = fileName('korvane-game.js');
+      script.onload = () => korvane.attachGame(channel.port2);
+      document.body.appendChild(script);
+    }
+    game.onmessage = heard;
+    for (const [m, transfer] of early.splice(0)) game.postMessage(m, transfer || []);
+  }
+
   // The published folder plays offline once loaded; the build tree is left uncached.
   if (files && 'serviceWorker' in navigator && location.protocol !== 'file:') {
     // Looks for a new version at every visit; offline, the old one plays on.
@@ -477,8 +463,19 @@
       .then((r) => { if (r.active) r.update().catch(() => {}); })
       .catch((e) => console.warn('no offline play: ' + e));
   }
-  window.addEventListener('gamepadconnected', askRepaint);
+
+  // Gamepads are read at every repaint while one is connected.
+  function pollGamepads() {
+    if (!korvane.touch) return;
+    korvane.touch.pollGamepads();
+    if (korvane.touch.gamepadConnected()) requestAnimationFrame(pollGamepads);
+  }
+  window.addEventListener('gamepadconnected', () => requestAnimationFrame(pollGamepads));
   korvane.loadedAt = performance.now();
-  document.addEventListener('DOMContentLoaded', layout);  // once the touch controls are known
+  korvane.beforeStart = [];  // what the game waits for (korvane-keep.js adds to it)
+  document.addEventListener('DOMContentLoaded', () => {
+    layout();  // once the touch controls are known
+    if (runnable) Promise.all(korvane.beforeStart).then(startGame);
+  });
   canvas.focus();
 })();

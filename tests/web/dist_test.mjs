@@ -19,7 +19,7 @@ if (!distDir || !webDir) {
 const webDist = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../scripts/web-dist');
 
 const files = fs.readdirSync(distDir);
-const hashed = /^(korvane|korvane-page|korvane-touch|korvane-audio|korvane-keep|icon|icon-\d+)\.[0-9a-f]{12}\.(js|wasm|ttl|win|css|svg|png)(\.gz)?$/;
+const hashed = /^(korvane|korvane-page|korvane-game|korvane-touch|korvane-audio|korvane-keep|icon|icon-\d+)\.[0-9a-f]{12}\.(js|wasm|ttl|win|css|svg|png)(\.gz)?$/;
 const plain = new Set(['index.html', 'index.html.gz', 'manifest.webmanifest', 'manifest.webmanifest.gz',
                        'sw.js', 'sw.js.gz']);
 const strays = files.filter((f) => !hashed.test(f) && !plain.has(f));

@@ -53,13 +53,10 @@ export function launch() {
   });
 }
 
-// The colour at an emulated screen pixel, read from what the canvas shows.
+// The colour at an emulated screen pixel, read from what the canvas shows (the game draws it,
+// apart from the page, and answers).
 export async function screenPixel(page, x, y) {
-  return page.evaluate(([x, y]) => {
-    const c = document.getElementById('screen');
-    const cx = Math.floor((x + 0.5) * c.width / 320), cy = Math.floor((y + 0.5) * c.height / 200);
-    return Array.from(c.getContext('2d').getImageData(cx, cy, 1, 1).data.slice(0, 3));
-  }, [x, y]);
+  return page.evaluate(([x, y]) => window.korvane.pixel(x, y), [x, y]);
 }
 export const near = (rgb, want) => rgb.every((v, i) => Math.abs(v - want[i]) <= 24);
 export const GREY = [0xaa, 0xaa, 0xaa];

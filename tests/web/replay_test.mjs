@@ -34,7 +34,7 @@ const sameBytes = (a, b) => a && b && a.length === b.length && a.every((v, i) =>
 const { server, origin } = await serve(webDir);
 const base = `${origin}/index.html`;
 const browser = await launch();
-const state = (page) => page.evaluate(() => ({
+const state = (page) => page.evaluate(async () => (await window.korvane.settle(), {
   frame: window.korvane.frame, last: window.korvane.last, state: window.korvane.state,
   vram: Array.from(window.korvane.vram() || []),
 }));

@@ -25,7 +25,8 @@ async function waitFor(page, what, timeout = 15000, arg = null) {
     return true;
   } catch { return false; }
 }
-const frameNow = (page) => page.evaluate(() => window.korvane.frame);
+// The game's frame, once the page has heard all the game did up to its wait.
+const frameNow = (page) => page.evaluate(async () => { await window.korvane.settle(); return window.korvane.frame; });
 // The play-again question: a cleared screen but for its line of text at y 80.
 const asksPlayAgain = (page) => page.evaluate(() => {
   const v = window.korvane.vram();
@@ -39,12 +40,7 @@ const last = (page) => page.evaluate(() => window.korvane.last);
 
 // Every trace line from now on, parsed, in window.lines.
 async function recordLines(page) {
-  await page.evaluate(() => {
-    const host = window.korvane.host;
-    const trace = host.trace;
-    window.lines = [];
-    host.trace = (ptr, keep) => { trace(ptr, keep); window.lines.push(window.korvane.last); };
-  });
+  await page.evaluate(() => { window.lines = window.korvane.watchLines(); });
 }
 
 // The centre of an element in CSS pixels.
@@ -334,9 +330,15 @@ try {
     };
     const noWasm = await without('korvane.wasm');
     const noPage = await without('korvane-page.js');
+    const noGame = await without('korvane-game.js');
+    const noGlue = await without('korvane.js');
     const messages = [
       ['no WebAssembly file', `${noWasm.origin}/index.html`, null, 'could not start'],
       ['no page script', `${noPage.origin}/index.html`, null, '(korvane-page.js) could not be loaded'],
+      ['no game script', `${noGame.origin}/index.html`, null, '(korvane-game.js) could not be loaded'],
+      ['no game script, on the page', `${noGame.origin}/index.html`,
+       () => { delete HTMLCanvasElement.prototype.transferControlToOffscreen; }, '(korvane-game.js) could not be loaded'],
+      ['no loader of the WebAssembly', `${noGlue.origin}/index.html`, null, '(korvane.js) could not be loaded'],
       ['file://', 'file://' + path.resolve(webDir, 'index.html'), null, 'make serve'],
       ['no WebAssembly', base, () => { delete window.WebAssembly; }, 'no WebAssembly'],
       ['paused', base, null, 'Paused'],
@@ -374,8 +376,7 @@ try {
         await context.close();
       }
     }
-    noWasm.server.close();
-    noPage.server.close();
+    for (const s of [noWasm, noPage, noGame, noGlue]) s.server.close();
   }
 
   // A key let go is not left looking held.

@@ -52,21 +52,24 @@ try {
   const title = fs.readFileSync(path.join(titleDir, 'title.bin'));
   const index = (x, y) => (title[(y & 1) * 8192 + (y >> 1) * 80 + (x >> 2)] >> (6 - 2 * (x & 3))) & 3;
   const rgb = [[0, 0, 0], [0, 0xaa, 0xaa], [0xaa, 0, 0], [0xaa, 0xaa, 0xaa]];  // cyan-red-grey
-  let sampled = 0, matching = 0;
-  const seen = new Set();
-  for (let y = 2; y < 198; y += 7) {
-    for (let x = 2; x < 318; x += 11) {
-      const c = index(x, y);
-      let flat = true;
-      for (let dy = -2; dy <= 2; dy++) for (let dx = -2; dx <= 2; dx++) flat = flat && index(x + dx, y + dy) === c;
-      if (!flat) continue;
-      sampled++;
-      seen.add(c);
-      if (near(await screenPixel(page, x, y), rgb[c])) matching++;
+  async function showsTitle(page, how) {
+    let sampled = 0, matching = 0;
+    const seen = new Set();
+    for (let y = 2; y < 198; y += 7) {
+      for (let x = 2; x < 318; x += 11) {
+        const c = index(x, y);
+        let flat = true;
+        for (let dy = -2; dy <= 2; dy++) for (let dx = -2; dx <= 2; dx++) flat = flat && index(x + dx, y + dy) === c;
+        if (!flat) continue;
+        sampled++;
+        seen.add(c);
+        if (near(await screenPixel(page, x, y), rgb[c])) matching++;
+      }
     }
+    check(sampled > 200 && seen.size >= 3 && matching === sampled,
+          `${how}: the title as the native host draws it: ${matching} of ${sampled} samples, colours ${[...seen]}`);
   }
-  check(sampled > 200 && seen.size >= 3 && matching === sampled,
-        `the title as the native host draws it: ${matching} of ${sampled} samples, colours ${[...seen]}`);
+  await showsTitle(page, 'the game in a worker');
   await page.waitForTimeout(400);
   await page.keyboard.press('x');
   await page.waitForTimeout(300);
@@ -79,6 +82,25 @@ try {
     return [parseFloat(c.style.width), parseFloat(c.style.height)];
   });
   check(Math.abs(css[0] / css[1] - 4 / 3) < 0.01, `the canvas keeps 4:3, got ${css}`);
+  check(page.workers().length === 1, `the game runs in a worker: ${page.workers().length}`);
+
+  // Where a worker cannot draw on the canvas, the game runs on the page itself, the same.
+  {
+    const context = await browser.newContext({ viewport: { width: 1024, height: 840 } });
+    await context.addInitScript(() => { delete HTMLCanvasElement.prototype.transferControlToOffscreen; });
+    const here = await context.newPage();
+    here.on('pageerror', (e) => errors.push(String(e)));
+    await here.goto(base);
+    await here.waitForFunction(() => window.korvane && window.korvane.titleAt !== null, null, { timeout: 30000 });
+    check(here.workers().length === 0, `on the page: no worker, got ${here.workers().length}`);
+    await showsTitle(here, 'on the page');
+    await here.waitForTimeout(400);
+    await here.keyboard.press('x');
+    await here.waitForTimeout(300);
+    check(near(await screenPixel(here, 264, 74), [0xaa, 0xaa, 0xaa]) && near(await screenPixel(here, 300, 100), [0, 0, 0]),
+          'on the page: a key brings the speed question');
+    await context.close();
+  }
 
   // Play at speed 9 on the page's default machine, the PC, and measure the frames' pacing: how
   // much longer each frame took than its game time (the drawing time charged and 1 ms of delay,

@@ -4,7 +4,8 @@
 
 #include <cstdio>
 
-// The page's side (web/korvane-keep.js) answers these.
+// The game's side of the page (web/korvane-game.js) answers these, from what the page gave it
+// or by asking the page (web/korvane-keep.js).
 EM_JS(void, korvane_js_limits, (double recording_bytes), { korvane.host.limits(recording_bytes); });
 EM_JS(int, korvane_js_recording_waiting, (), { return korvane.host.recordingWaiting() ? 1 : 0; });
 // Its size in bytes, -1 when it is larger than a recording may be (and was not read).

@@ -23,7 +23,7 @@
 
 // The parameter's length in UTF-8 bytes, -1 when it is absent; copies at most size bytes.
 EM_JS(int, korvane_js_param, (const char* name, char* out, int size), {
-    const v = new URLSearchParams(location.search).get(UTF8ToString(name));
+    const v = korvane.host.param(UTF8ToString(name));
     if (v == null) return -1;
     const length = lengthBytesUTF8(v);
     if (length < size) stringToUTF8(v, out, size);
