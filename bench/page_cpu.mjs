@@ -71,7 +71,11 @@ async function measure(dir) {
   await cdp.send('Profiler.setSamplingInterval', { interval: 200 });
   const metrics = async () => Object.fromEntries((await cdp.send('Performance.getMetrics')).metrics
     .map((m) => [m.name, m.value]));
-  const frameNow = () => page.evaluate(async () => { await window.korvane.settle(); return window.korvane.frame; });
+  // An older page, whose game ran on the page's thread, has no settle().
+  const frameNow = () => page.evaluate(async () => {
+    if (window.korvane.settle) await window.korvane.settle();
+    return window.korvane.frame;
+  });
   const frame0 = await frameNow();
   const m0 = await metrics();
   const c0 = await cpuTimes();
@@ -149,7 +153,8 @@ const figures = [['all processes', (m) => m.total], ['renderer', (m) => m.cpu.re
 for (let i = 1; i < dirs.length; i++) {
   const ratios = figures.map(([what, f]) => {
     const base = median(results[0].map(f)), other = median(results[i].map(f));
-    return `${what} ${(other / base).toFixed(2)}x (${pct(other)} against ${pct(base)})`;
+    const ratio = base > 0 ? `${(other / base).toFixed(2)}x` : 'new';
+    return `${what} ${ratio} (${pct(other)} against ${pct(base)})`;
   });
   console.log(`${dirs[i]} against ${dirs[0]}, medians: ${ratios.join('; ')}`);
 }
