@@ -428,6 +428,10 @@
     runnable = false;
   }
 
+  function stoppedBy(what) {
+    return 'Korvane stopped with an error: ' + what + '\nReloading the page starts it again.';
+  }
+
   // In a worker where the browser lets one draw on the page's canvas; else on the page itself,
   // over a channel, as the same messages.
   function startGame() {
@@ -437,9 +441,12 @@
         typeof OffscreenCanvasRenderingContext2D === 'function') {
       const name = fileName('korvane-game.js');
       game = new Worker(name);
+      // A worker whose script never came says nothing more; one that failed as it ran says why.
       game.onerror = (e) => {
         e.preventDefault();
-        if (!korvane.problem) window.korvaneMissing(name);
+        if (korvane.problem) return;
+        if (e.message) showProblem(stoppedBy(e.message));
+        else window.korvaneMissing(name);
       };
       message.canvas = canvas.transferControlToOffscreen();
       game.postMessage(message, [message.canvas]);
@@ -449,7 +456,10 @@
       game.postMessage(message);  // waits on the game's end until the game listens
       const script = document.createElement('script');
       script.src = fileName('korvane-game.js');
-      script.onload = () => korvane.attachGame(channel.port2);
+      script.onload = () => {
+        if (korvane.attachGame) korvane.attachGame(channel.port2);
+        else if (!korvane.problem) showProblem(stoppedBy('its game script did not run'));
+      };
       document.body.appendChild(script);
     }
     game.onmessage = heard;

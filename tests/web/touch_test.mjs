@@ -321,23 +321,30 @@ try {
   // that reports the others), a page opened from the disk, a browser without WebAssembly, and
   // the pause while the focus is away.
   {
-    const without = async (file) => {
+    // The page's folder without one of its files, or with that file's text replaced.
+    const without = async (file, text = null) => {
       const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'korvane-404-'));
       for (const f of fs.readdirSync(webDir)) {
         if (f !== file && fs.statSync(path.join(webDir, f)).isFile()) fs.copyFileSync(path.join(webDir, f), path.join(dir, f));
       }
-      return serve(dir);
+      if (text !== null) fs.writeFileSync(path.join(dir, file), text);
+      return { ...(await serve(dir)), dir };
     };
     const noWasm = await without('korvane.wasm');
     const noPage = await without('korvane-page.js');
     const noGame = await without('korvane-game.js');
     const noGlue = await without('korvane.js');
+    const brokenGame = await without('korvane-game.js', "throw new Error('the game broke');");
     const messages = [
       ['no WebAssembly file', `${noWasm.origin}/index.html`, null, 'could not start'],
       ['no page script', `${noPage.origin}/index.html`, null, '(korvane-page.js) could not be loaded'],
       ['no game script', `${noGame.origin}/index.html`, null, '(korvane-game.js) could not be loaded'],
       ['no game script, on the page', `${noGame.origin}/index.html`,
        () => { delete HTMLCanvasElement.prototype.transferControlToOffscreen; }, '(korvane-game.js) could not be loaded'],
+      ['a game script that fails', `${brokenGame.origin}/index.html`, null,
+       'Korvane stopped with an error: Uncaught Error: the game broke'],
+      ['a game script that fails, on the page', `${brokenGame.origin}/index.html`,
+       () => { delete HTMLCanvasElement.prototype.transferControlToOffscreen; }, 'Korvane stopped with an error'],
       ['no loader of the WebAssembly', `${noGlue.origin}/index.html`, null, '(korvane.js) could not be loaded'],
       ['file://', 'file://' + path.resolve(webDir, 'index.html'), null, 'make serve'],
       ['no WebAssembly', base, () => { delete window.WebAssembly; }, 'no WebAssembly'],
@@ -376,7 +383,10 @@ try {
         await context.close();
       }
     }
-    for (const s of [noWasm, noPage, noGame, noGlue]) s.server.close();
+    for (const s of [noWasm, noPage, noGame, noGlue, brokenGame]) {
+      s.server.close();
+      fs.rmSync(s.dir, { recursive: true });
+    }
   }
 
   // A key let go is not left looking held.
