@@ -88,7 +88,9 @@
   };
   korvane.input = input;
 
+  // The first problem is the one the page shows: what follows from it would only hide it.
   function showProblem(text) {
+    if (korvane.problem) return;
     korvane.problem = text;
     korvane.state = 'failed';
     statusLine.textContent = text;
@@ -403,7 +405,6 @@
       answers.delete(m.id);
       if (answer) answer(m.rgb);
     } else if (m.t === 'problem') {
-      if (korvane.problem) return;
       if (m.what.missing) window.korvaneMissing(m.what.missing);
       else showProblem('Korvane could not start: ' + m.what.abort + '\nIf the WebAssembly file is missing ' +
                        '(404), publish the whole folder. ' + serveHint);
@@ -444,7 +445,6 @@
       // A worker whose script never came says nothing more; one that failed as it ran says why.
       game.onerror = (e) => {
         e.preventDefault();
-        if (korvane.problem) return;
         if (e.message) showProblem(stoppedBy(e.message));
         else window.korvaneMissing(name);
       };
@@ -458,7 +458,7 @@
       script.src = fileName('korvane-game.js');
       script.onload = () => {
         if (korvane.attachGame) korvane.attachGame(channel.port2);
-        else if (!korvane.problem) showProblem(stoppedBy('its game script did not run'));
+        else showProblem(stoppedBy('its game script did not run'));
       };
       document.body.appendChild(script);
     }
